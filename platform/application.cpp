@@ -1,0 +1,50 @@
+#include "application.h"
+
+#include "message_box.h"
+#include "text_codec.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <cctype>
+
+namespace zvu::platform {
+
+void setApplicationTitle(const std::string& title) {
+    QGuiApplication::setApplicationDisplayName(toQString(title));
+}
+
+std::string applicationTitle() {
+    return fromQString(QGuiApplication::applicationDisplayName());
+}
+
+std::string defaultApplicationTitle(std::string_view programPath) {
+    if (const auto slash = programPath.find_last_of('/'); slash != std::string_view::npos)
+        programPath.remove_prefix(slash + 1);
+    if (const auto dot = programPath.find('.'); dot != std::string_view::npos)
+        programPath = programPath.substr(0, dot);
+    std::string title(programPath);
+    for (std::size_t i = 1; i < title.size(); ++i)
+        title[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(title[i])));
+    return title;
+}
+
+void showStandardErrorBox(const std::string& message) {
+    BoxRequest request;
+    request.caption = applicationTitle();
+    request.text = message + ".";
+    request.icon = BoxIcon::Stop;
+    request.buttons = {BoxButton::Ok};
+    request.defaultButton = BoxButton::Ok;
+    request.closeCountsAs = BoxButton::Ok;
+    showBox(request);
+}
+
+void processMessages() {
+    QCoreApplication::processEvents();
+}
+
+void requestQuit() {
+    QCoreApplication::quit();
+}
+
+} // namespace zvu::platform

@@ -1,0 +1,1 @@
+#include "io_error.h"

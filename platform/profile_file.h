@@ -1,0 +1,36 @@
+#pragma once
+
+#include "system_error.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace zvu::platform {
+
+// Sections and keys of an INI text file, read and written by the rules of the Windows
+// profile service (line ends, trimming, case-insensitive names, first match wins, quotes
+// removed on read, in-place replacement on write). No cache: every call reaches the file.
+class ProfileFile {
+public:
+    explicit ProfileFile(std::filesystem::path path);
+
+    const std::filesystem::path& path() const { return m_path; }
+
+    // The key's value cut to bufferSize - 1 bytes; the default (trailing spaces removed,
+    // also cut) when the file, the section or the key is absent.
+    std::string readString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue, std::size_t bufferSize = 1024) const;
+
+    // Stores the value, creating directory, file, section and key as needed. Replaces the
+    // file atomically under an advisory lock on a lock file beside it. Returns false (and
+    // fills error) on failure, or when section, key or value holds CR, LF or NUL.
+    bool writeString(std::string_view section, std::string_view key, std::string_view value,
+                     SystemError* error = nullptr) const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+} // namespace zvu::platform

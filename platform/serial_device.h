@@ -1,0 +1,50 @@
+#pragma once
+
+#include "system_error.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zvu::platform {
+
+// One open serial device (or pseudo-terminal): owns its descriptor and its lock.
+// Opened read-write, non-blocking, no controlling terminal, close-on-exec, exclusive
+// (flock + TIOCEXCL). Line: raw, 8N1, receiver on, CLOCAL, no flow control, DTR/RTS dropped.
+class SerialDevice {
+public:
+    SerialDevice() = default;
+    ~SerialDevice();
+    SerialDevice(const SerialDevice&) = delete;
+    SerialDevice& operator=(const SerialDevice&) = delete;
+    SerialDevice(SerialDevice&& other) noexcept;
+    SerialDevice& operator=(SerialDevice&& other) noexcept;
+
+    // Opens path and sets the line to baud bits per second. A rate of 0 or one the driver
+    // refuses leaves the driver's rate; line or modem-control failures are ignored.
+    // Returns false, with lastError() set, when the device cannot be opened or locked.
+    bool open(const std::string& path, std::int32_t baud);
+    void close();
+    bool isOpen() const { return m_fd >= 0; }
+    int descriptor() const { return m_fd; }
+
+    // Bytes waiting in the input queue; empty when the query fails.
+    std::optional<std::size_t> bytesWaiting();
+    // Reads up to size bytes that are waiting; empty on failure. Never blocks.
+    std::optional<std::size_t> read(char* buffer, std::size_t size);
+    // Writes the whole text (looping over short writes), then waits for the output queue to
+    // drain, bounded by the transmission time plus a margin. Returns the count of bytes
+    // written; less than data.size() means a failed write (lastError() says why).
+    std::size_t write(std::string_view data);
+
+    const SystemError& lastError() const { return m_lastError; }
+
+private:
+    int m_fd = -1;
+    std::int32_t m_baud = 0;
+    SystemError m_lastError;
+};
+
+} // namespace zvu::platform

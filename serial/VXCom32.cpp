@@ -1,0 +1,1 @@
+#include "VXCom32.h"

@@ -1,0 +1,1 @@
+#include "integer_text.h"

@@ -1,0 +1,2 @@
+#pragma once
+// The pseudo-terminal box shared by tests.
