@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "message_box.h"
+#include "session.h"
 #include "text_codec.h"
 
 #include <QCoreApplication>
@@ -37,14 +38,30 @@ void showStandardErrorBox(const std::string& message) {
     request.defaultButton = BoxButton::Ok;
     request.closeCountsAs = BoxButton::Ok;
     showBox(request);
+    if (unattended())
+        requestExit(1);
 }
 
 void processMessages() {
     QCoreApplication::processEvents();
 }
 
+namespace {
+std::optional<int> g_requestedExitCode;
+}
+
 void requestQuit() {
     QCoreApplication::quit();
+}
+
+void requestExit(int code) {
+    if (!g_requestedExitCode)
+        g_requestedExitCode = code;
+    QCoreApplication::exit(*g_requestedExitCode);
+}
+
+std::optional<int> requestedExitCode() {
+    return g_requestedExitCode;
 }
 
 } // namespace zvu::platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,7 @@ std::string defaultApplicationTitle(std::string_view programPath);
 
 // The application's answer to a failure that escapes an event handler: a modal box with
 // the message and a full stop, the application title as caption, a stop icon and "OK".
+// In unattended runs the program then ends with exit code 1 (requestExit).
 void showStandardErrorBox(const std::string& message);
 
 // Runs an event handler; an error escaping it ends the handler and goes to the standard
@@ -36,5 +38,10 @@ void processMessages();
 
 // Asks the message loop to end once the running handler has returned.
 void requestQuit();
+
+// Like requestQuit, with an exit code. Before the message loop runs nothing can end it, so
+// the program entry asks requestedExitCode() before starting the loop.
+void requestExit(int code);
+std::optional<int> requestedExitCode();
 
 } // namespace zvu::platform

@@ -1,10 +1,13 @@
 #include "message_box.h"
 
+#include "session.h"
 #include "text_codec.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
+#include <cstdio>
 #include <map>
 
 namespace zvu::platform {
@@ -37,9 +40,22 @@ QString caption(BoxButton button) {
     return QStringLiteral("OK");
 }
 
+// Nobody is there to answer: say what the box says and take the answer that ends the
+// operation, Abort where the box has one.
+BoxButton answerUnattended(const BoxRequest& request) {
+    std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
+    std::fflush(stderr);
+    const auto& buttons = request.buttons;
+    if (std::find(buttons.begin(), buttons.end(), BoxButton::Abort) != buttons.end())
+        return BoxButton::Abort;
+    return BoxButton::Ok;
+}
+
 } // namespace
 
 std::optional<BoxButton> showBox(const BoxRequest& request) {
+    if (unattended())
+        return answerUnattended(request);
     QMessageBox box(toQtIcon(request.icon), toQString(request.caption), toQString(request.text));
     std::map<QAbstractButton*, BoxButton> answers;
     for (BoxButton button : request.buttons) {

@@ -22,6 +22,8 @@ struct BoxRequest {
 // Shows a modal box centred on the screen and runs its own event loop until it is answered,
 // so timers keep firing meanwhile. Returns the button pressed, or closeCountsAs (possibly
 // empty) when the box was closed without one. Captions: "OK", "&Abort", "&Retry".
+// In unattended runs the box goes to standard error as "caption: text" instead and is
+// answered with Abort where it has one, otherwise OK.
 std::optional<BoxButton> showBox(const BoxRequest& request);
 
 } // namespace zvu::platform
