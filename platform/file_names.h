@@ -5,7 +5,10 @@
 namespace zvu::platform {
 
 // File names as Windows matches them: when name does not exist as spelled, the entry of its
-// directory whose name matches without regard to ASCII case stands for it.
+// directory whose name matches without regard to ASCII case stands for it. The directory is
+// the text up to the last '/' (the current directory when there is none) and is taken as
+// spelled; only the last component is matched. Among several matching entries the first in
+// byte order wins, so the choice is the same on every file system.
 
 // The name to open an existing file by: name itself, or the matching entry, or name.
 std::string resolveExistingName(const std::string& name);
@@ -13,7 +16,19 @@ std::string resolveExistingName(const std::string& name);
 // The name to create a file by: an existing entry matching without regard to case, or name.
 std::string resolveNameForCreate(const std::string& name);
 
-// True when name (or an entry matching it without regard to case) is a file, not a directory.
+// True when name (or an entry matching it without regard to case) is a regular file,
+// following symbolic links; a directory does not count.
 bool fileExists(const std::string& name);
+
+// A name split at its last '/'.
+struct NameParts {
+    std::string directory; // the directory to list: "." when there is no '/', "/" for "/x"
+    std::string prefix;    // the text up to and including the last '/', empty when none
+    std::string base;      // the text after the last '/'
+};
+NameParts splitName(const std::string& name);
+
+// ASCII letters compared without regard to case, every other byte exactly.
+bool equalsIgnoringAsciiCase(const std::string& a, const std::string& b);
 
 } // namespace zvu::platform

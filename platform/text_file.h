@@ -1,7 +1,6 @@
 #pragma once
 
-#include <cstdio>
-#include <filesystem>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +12,10 @@ namespace zvu::platform {
 // have no length limit; memory is bounded by the longest line. Failures throw IoError.
 class TextLineReader {
 public:
-    // Opens name for reading (an entry differing only in ASCII case is found too).
+    static constexpr std::size_t kChunkSize = 64 * 1024;
+
+    // Opens name for reading (an entry differing only in ASCII case is found too). A
+    // directory fails as "File access denied".
     explicit TextLineReader(const std::string& name);
     ~TextLineReader();
     TextLineReader(const TextLineReader&) = delete;
@@ -24,20 +26,25 @@ public:
     void close();
 
 private:
+    // Reads the next chunk; false at the end of the file.
     bool fill();
 
     int m_fd = -1;
     std::vector<char> m_buffer;
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
-    bool m_eof = false;
+    bool m_eof = false;    // the file has no more bytes
+    bool m_done = false;   // a Ctrl-Z or the end of the file was reached
+    bool m_skipLf = false; // the last line ended at CR: a LF next belongs to it
 };
 
 // Writes text lines, each followed by CR LF, bytes unchanged. Creates the file or replaces
-// it (an existing entry differing only in ASCII case is replaced). Failures throw IoError.
+// it (an existing entry differing only in ASCII case is replaced). Failures throw IoError;
+// a write that the disk or the file size limit refuses is "Disk full".
 class TextLineWriter {
 public:
     explicit TextLineWriter(const std::string& name);
+    // Closes, writing what is buffered; a failure here is lost, so call close() first.
     ~TextLineWriter();
     TextLineWriter(const TextLineWriter&) = delete;
     TextLineWriter& operator=(const TextLineWriter&) = delete;
@@ -52,5 +59,10 @@ private:
     int m_fd = -1;
     std::string m_pending;
 };
+
+// Writes lines to a new file name (replacing it), each followed by CR LF. A file that cannot
+// be created throws FileCreateError with name as given; a failure while writing throws
+// IoError.
+void saveTextFile(const std::string& name, const std::vector<std::string>& lines);
 
 } // namespace zvu::platform
