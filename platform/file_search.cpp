@@ -1,1 +1,89 @@
 #include "file_search.h"
+
+#include "file_names.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
+#include <memory>
+
+namespace zvu::platform {
+
+namespace {
+
+char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+} // namespace
+
+bool wildcardMatch(std::string_view mask, std::string_view name) {
+    // Greedy scan; on a mismatch after a '*' the star takes one more character and retries.
+    std::size_t m = 0;
+    std::size_t n = 0;
+    std::size_t starMask = std::string_view::npos;
+    std::size_t starName = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && mask[m] == '*') {
+            starMask = m++;
+            starName = n;
+        } else if (m < mask.size() &&
+                   (mask[m] == '?' || asciiLower(mask[m]) == asciiLower(name[n]))) {
+            ++m;
+            ++n;
+        } else if (starMask != std::string_view::npos) {
+            m = starMask + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*')
+        ++m;
+    return m == mask.size();
+}
+
+std::vector<std::string> listMatching(const std::string& pattern) {
+    const NameParts parts = splitName(pattern);
+    std::vector<std::string> names;
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(parts.directory.c_str()));
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view entryName = entry->d_name;
+        if (entryName == "." || entryName == "..")
+            continue;
+        if (wildcardMatch(parts.base, entryName))
+            names.emplace_back(entryName);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<std::uint32_t> fileAge(const std::string& name) {
+    struct stat st {};
+    if (::stat(resolveExistingName(name).c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return std::nullopt;
+    std::tm local{};
+    const std::time_t mtime = st.st_mtime;
+    if (::localtime_r(&mtime, &local) == nullptr)
+        return std::nullopt;
+    const int year = local.tm_year + 1900;
+    if (year < 1980 || year > 2107)
+        return std::nullopt;
+    // tm_sec can be 60 on a leap second; the DOS field holds 0..29 two-second steps.
+    const int seconds = std::min(local.tm_sec, 59);
+    return static_cast<std::uint32_t>(year - 1980) << 25 |
+           static_cast<std::uint32_t>(local.tm_mon + 1) << 21 |
+           static_cast<std::uint32_t>(local.tm_mday) << 16 |
+           static_cast<std::uint32_t>(local.tm_hour) << 11 |
+           static_cast<std::uint32_t>(local.tm_min) << 5 | static_cast<std::uint32_t>(seconds / 2);
+}
+
+} // namespace zvu::platform
