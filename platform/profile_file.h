@@ -12,6 +12,11 @@ namespace zvu::platform {
 // Sections and keys of an INI text file, read and written by the rules of the Windows
 // profile service (line ends, trimming, case-insensitive names, first match wins, quotes
 // removed on read, in-place replacement on write). No cache: every call reaches the file.
+//
+// Writes keep every line they do not change byte for byte, leave the file alone when
+// nothing changes, and replace it atomically (a reader sees the old or the new file, never
+// a mix) while holding an flock on "<file>.lock" beside it, so two programs writing at once
+// never lose each other's keys.
 class ProfileFile {
 public:
     explicit ProfileFile(std::filesystem::path path);
@@ -28,6 +33,9 @@ public:
     // fills error) on failure, or when section, key or value holds CR, LF or NUL.
     bool writeString(std::string_view section, std::string_view key, std::string_view value,
                      SystemError* error = nullptr) const;
+
+    // The lock file that writers hold for their read-modify-write.
+    std::filesystem::path lockPath() const;
 
 private:
     std::filesystem::path m_path;

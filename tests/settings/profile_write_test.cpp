@@ -1,0 +1,206 @@
+#include "profile_file.h"
+#include "temp_config.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zvu::platform {
+namespace {
+
+using test::readFile;
+using test::TempConfig;
+
+struct WriteCase {
+    const char* name;
+    std::optional<std::string> before; // nothing: no file yet
+    std::string section;
+    std::string key;
+    std::string value;
+    std::string after;
+};
+
+TEST(ProfileWrite, ChangesOnlyTheLinesItMeansTo) {
+    const std::vector<WriteCase> cases = {
+        {"new file", std::nullopt, "Settings", "Commport", "2", "[Settings]\r\nCommport=2\r\n"},
+        {"empty file", "", "S", "k", "v", "[S]\r\nk=v\r\n"},
+        {"key added to a middle section, before its blank line",
+         "[Settings]\r\nCommport=2\r\n\r\n[Options]\r\nKepler=1\r\n\r\n[File]\r\nLastFile=a\r\n",
+         "Options", "Time", "0",
+         "[Settings]\r\nCommport=2\r\n\r\n[Options]\r\nKepler=1\r\nTime=0\r\n\r\n[File]\r\n"
+         "LastFile=a\r\n"},
+        {"key added to an empty section, before a note on the next one",
+         "[A]\n\n; about B\n[B]\nb=1\n", "A", "k", "v", "[A]\nk=v\r\n\n; about B\n[B]\nb=1\n"},
+        {"key added after the last entry, not after a trailing note", "[A]\na=1\n; done\n[B]\n",
+         "A", "k", "v", "[A]\na=1\nk=v\r\n; done\n[B]\n"},
+        {"key added after an unended last line", "[A]\na=1", "A", "b", "2", "[A]\na=1\r\nb=2\r\n"},
+        {"section added after an unended last line", "[A]\na=1", "B", "k", "v",
+         "[A]\na=1\r\n[B]\r\nk=v\r\n"},
+        {"section added without a blank line, old blank lines kept", "[A]\r\na=1\r\n\r\n", "B", "k",
+         "v", "[A]\r\na=1\r\n\r\n[B]\r\nk=v\r\n"},
+        {"replaced in place, file's spelling, spacing and line end kept",
+         "[OPTIONS]\n  kepler = 0 \nTime=1\n", "Options", "Kepler", "1",
+         "[OPTIONS]\n  kepler = 1\nTime=1\n"},
+        {"first key of the first section replaced", "[S]\nk=1\nk=2\n[S]\nk=3\n", "S", "K", "9",
+         "[S]\nk=9\nk=2\n[S]\nk=3\n"},
+        {"key only in a later duplicate section is added to the first", "[S]\na=1\n[S]\nk=3\n", "S",
+         "k", "9", "[S]\na=1\nk=9\r\n[S]\nk=3\n"},
+        {"leading blanks of names and value removed, the rest kept", std::nullopt, "  Settings ",
+         "\tCommport", "  x y ", "[Settings ]\r\nCommport=x y \r\n"},
+        {"padded names find the existing key", "[Settings]\r\nCommport=1\r\n", " Settings ",
+         " Commport ", "2", "[Settings]\r\nCommport=2\r\n"},
+        {"empty value kept as a key", "[S]\r\nk=1\r\n", "S", "k", "", "[S]\r\nk=\r\n"},
+        {"empty value written over blanks", "[S]\r\nk =  \r\n", "S", "k", "7", "[S]\r\nk =  7\r\n"},
+        {"quoted value replaced", "[S]\r\nk=\"a\"\r\n", "S", "k", "b", "[S]\r\nk=b\r\n"},
+        {"byte-order mark kept", "\xEF\xBB\xBF[S]\r\nk=1\r\n", "S", "k", "2",
+         "\xEF\xBB\xBF[S]\r\nk=2\r\n"},
+        {"byte-order mark kept before a new section", "\xEF\xBB\xBF", "S", "k", "2",
+         "\xEF\xBB\xBF[S]\r\nk=2\r\n"},
+        {"lone CR lines kept", "[S]\rk=1\r[T]\rj=2\r", "S", "n", "3",
+         "[S]\rk=1\rn=3\r\n[T]\rj=2\r"},
+        {"commented key is not replaced", "[S]\r\n;k=1\r\n", "S", "k", "2",
+         "[S]\r\n;k=1\r\nk=2\r\n"},
+        {"other bytes pass", "[S]\r\nk=1\r\n", "S", "k", "\xE9\xFF", "[S]\r\nk=\xE9\xFF\r\n"},
+    };
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempConfig config;
+        if (c.before)
+            config.writeIni(*c.before);
+        const ProfileFile profile(config.iniPath());
+        SystemError error;
+        EXPECT_TRUE(profile.writeString(c.section, c.key, c.value, &error)) << error.message();
+        EXPECT_EQ(readFile(config.iniPath()), c.after);
+    }
+}
+
+TEST(ProfileWrite, HandWrittenFileKeepsEveryOtherLineByteForByte) {
+    const std::string before = "\xEF\xBB\xBF; written by hand\n"
+                               "[Settings]\n"
+                               "  Commport =  2   \n"
+                               "baudrate=9600\n"
+                               "\n"
+                               "# options follow\n"
+                               "[ options ]  trailing words\n"
+                               "Kepler = 1\r"
+                               "Time=0\r\n"
+                               "[File]\n"
+                               "LastFile = \"orbs123n.ele\"\n"
+                               "PathKepler=/srv/keps/";
+    TempConfig config;
+    config.writeIni(before);
+    const ProfileFile profile(config.iniPath());
+    ASSERT_TRUE(profile.writeString("Settings", "Commport", "5"));
+    ASSERT_TRUE(profile.writeString("File", "PathKepler", "/new/"));
+
+    std::string after = before;
+    after.replace(after.find("  Commport =  2   "), 18, "  Commport =  5");
+    after.replace(after.find("PathKepler=/srv/keps/"), 21, "PathKepler=/new/");
+    EXPECT_EQ(readFile(config.iniPath()), after);
+    EXPECT_EQ(profile.readString("Options", "Time", "x"), "0");
+    EXPECT_EQ(profile.readString("File", "LastFile", "x"), "orbs123n.ele");
+}
+
+struct stat statOf(const std::filesystem::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+TEST(ProfileWrite, WriteThatChangesNothingLeavesTheFileUntouched) {
+    TempConfig config;
+    const std::string bytes = "[Options]\n Kepler = 1 \nTime=\"0\"\n";
+    config.writeIni(bytes);
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::filesystem::last_write_time(config.iniPath(), old);
+    const struct stat before = statOf(config.iniPath());
+
+    const ProfileFile profile(config.iniPath());
+    EXPECT_TRUE(profile.writeString("OPTIONS", "kepler", "1"));
+    EXPECT_TRUE(profile.writeString("Options", "Time", "\"0\""));
+
+    const struct stat after = statOf(config.iniPath());
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(std::filesystem::last_write_time(config.iniPath()), old);
+    EXPECT_EQ(readFile(config.iniPath()), bytes);
+}
+
+TEST(ProfileWrite, LineBreakOrNulIsRefusedAndChangesNothing) {
+    const std::string nul(1, '\0');
+    const struct {
+        const char* name;
+        std::string section, key, value;
+    } cases[] = {
+        {"CR in value", "S", "k", "a\rb"},     {"LF in value", "S", "k", "a\n[X]"},
+        {"NUL in value", "S", "k", "a" + nul}, {"LF in key", "S", "k\nj", "1"},
+        {"CR in section", "S\r", "k", "1"},    {"NUL in section", nul + "S", "k", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempConfig config;
+        const std::string bytes = "[S]\r\nk=1\r\n";
+        config.writeIni(bytes);
+        SystemError error;
+        EXPECT_FALSE(ProfileFile(config.iniPath()).writeString(c.section, c.key, c.value, &error));
+        EXPECT_EQ(error.code, EINVAL);
+        EXPECT_EQ(readFile(config.iniPath()), bytes);
+    }
+}
+
+std::set<std::string> entriesOf(const std::filesystem::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST(ProfileWrite, KeepsPermissionsAndLeavesNoTemporaryFiles) {
+    TempConfig config;
+    config.writeIni("[S]\r\nk=1\r\n");
+    ::chmod(config.iniPath().c_str(), 0600);
+    const ProfileFile profile(config.iniPath());
+    ASSERT_TRUE(profile.writeString("S", "k", "2"));
+    ASSERT_TRUE(profile.writeString("T", "k", "3"));
+
+    EXPECT_EQ(statOf(config.iniPath()).st_mode & 07777, 0600u);
+    EXPECT_EQ(entriesOf(config.configDir()), (std::set<std::string>{"ZVU.INI", "ZVU.INI.lock"}));
+}
+
+TEST(ProfileWrite, NewFileGetsTheUsualModeUnderTheUmask) {
+    TempConfig config;
+    const mode_t saved = ::umask(022);
+    const bool written = ProfileFile(config.iniPath()).writeString("S", "k", "1");
+    ::umask(saved);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(statOf(config.iniPath()).st_mode & 07777, 0644u);
+}
+
+TEST(ProfileWrite, SymbolicLinkSurvivesAndItsTargetIsWritten) {
+    TempConfig config;
+    const auto target = config.writeFile("elsewhere/real.ini", "[S]\r\nk=1\r\n");
+    std::filesystem::create_directories(config.configDir());
+    std::filesystem::create_symlink(target, config.iniPath());
+
+    ASSERT_TRUE(ProfileFile(config.iniPath()).writeString("S", "k", "2"));
+    EXPECT_TRUE(std::filesystem::is_symlink(config.iniPath()));
+    EXPECT_EQ(readFile(target), "[S]\r\nk=2\r\n");
+}
+
+TEST(ProfileWrite, FailsWhenSomethingStandsInTheWay) {
+    TempConfig config;
+    std::filesystem::create_directories(config.iniPath());
+    SystemError error;
+    EXPECT_FALSE(ProfileFile(config.iniPath()).writeString("S", "k", "1", &error));
+    EXPECT_EQ(error.code, EISDIR);
+    EXPECT_EQ(entriesOf(config.configDir()), (std::set<std::string>{"ZVU.INI", "ZVU.INI.lock"}));
+}
+
+} // namespace
+} // namespace zvu::platform
