@@ -1,0 +1,411 @@
+#include "Unit1.h"
+
+#include "SettingsFile.h"
+#include "Unit2.h"
+#include "VXCom32.h"
+#include "application.h"
+#include "file_names.h"
+#include "file_search.h"
+#include "form_style.h"
+#include "integer_text.h"
+#include "message_box.h"
+#include "settings_names.h"
+#include "text_codec.h"
+#include "text_file.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPalette>
+#include <QTimer>
+#include <cstdio>
+#include <initializer_list>
+
+namespace zvupdate {
+
+namespace platform = zvu::platform;
+namespace settings = zvu::settings;
+
+std::int32_t ComPortNumber = 0;
+std::int32_t BaudRateSetting = 0;
+std::string ElementPath;
+std::string LastUploadedFile;
+std::string NewestElementFile;
+bool UpdateTimeOption = false;
+bool UpdateKeplerOption = false;
+bool FourDigitYear = false;
+
+TForm1* Form1 = nullptr;
+TForm2* Form2 = nullptr;
+TForm3* Form3 = nullptr;
+
+void ResetGlobalsForTest() {
+    ComPortNumber = 0;
+    BaudRateSetting = 0;
+    ElementPath.clear();
+    LastUploadedFile.clear();
+    NewestElementFile.clear();
+    UpdateTimeOption = false;
+    UpdateKeplerOption = false;
+    FourDigitYear = false;
+    Form1 = nullptr;
+    Form2 = nullptr;
+    Form3 = nullptr;
+}
+
+namespace {
+
+constexpr int kPassDelayMs = 3000;
+// The window is 327 x 275 outside. A sizeable tool frame takes about 4 px on the left, the
+// right and the bottom and 22 px on top (border and small caption), leaving 319 x 249.
+constexpr QSize kOuterSize(327, 275);
+constexpr int kClientWidth = 319;
+constexpr int kClientHeight = 249;
+
+const std::string kSeparatorLine(44, '=');
+const std::string kCtrlZ(1, '\x1a');
+
+QLabel* makeLabel(QWidget* parent, const char* name, int left, int top, const char* caption) {
+    auto* label = new QLabel(QString::fromLatin1(caption), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QGroupBox* makeGroupBox(QWidget* parent, const char* name, const QRect& geometry,
+                        const char* caption) {
+    auto* box = new QGroupBox(QString::fromLatin1(caption), parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(geometry);
+    return box;
+}
+
+} // namespace
+
+TForm1::TForm1(platform::Clock& clock, QWidget* parent)
+    : TForm1(clock, TimerStart::Running, parent) {}
+
+TForm1::TForm1(platform::Clock& clock, TimerStart timerStart, QWidget* parent)
+    : QWidget(parent, Qt::Tool), m_clock(clock), m_separators(platform::readLocaleSeparators()) {
+    buildControls();
+
+    Com = new zvu::T_VXCom32(this);
+    Com->setObjectName(QStringLiteral("Com"));
+    Com->SetResponseTime(1000);
+    Com->SetBaud(9600);
+    Com->SetPort(2);
+    Com->SetShowErrors(false);
+    Com->SetEndOfResponse(std::string());
+    Com->OnTimeout = [this](QObject* sender) { ComTimeout(sender); };
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kPassDelayMs);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    if (timerStart == TimerStart::Running)
+        Timer1->start();
+
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildControls() {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Zenivox Updater 2.00 Beta"));
+    setWindowIcon(updaterIcon());
+    setFont(designFont());
+    resize(kClientWidth, kClientHeight);
+
+    GroupBox1 = makeGroupBox(this, "GroupBox1", QRect(4, 8, 309, 89), "Parameters");
+    Label1 = makeLabel(GroupBox1, "Label1", 20, 24, "Com Port    :");
+    Label2 = makeLabel(GroupBox1, "Label2", 20, 42, "BaudRate  :");
+    Label4 = makeLabel(GroupBox1, "Label4", 148, 24, "Path Keplers  :");
+    Label5 = makeLabel(GroupBox1, "Label5", 148, 44, "Time Update  :");
+    Label6 = makeLabel(GroupBox1, "Label6", 148, 64, "KeplerUpdate :");
+    Label7 = makeLabel(GroupBox1, "Label7", 84, 24, "Label7");
+    Label8 = makeLabel(GroupBox1, "Label8", 84, 42, "Label8");
+    Label10 = makeLabel(GroupBox1, "Label10", 224, 24, "Label10");
+    Label11 = makeLabel(GroupBox1, "Label11", 224, 46, "Label11");
+    Label12 = makeLabel(GroupBox1, "Label12", 224, 64, "Label12");
+
+    GroupBox2 = makeGroupBox(this, "GroupBox2", QRect(4, 100, 309, 141), "Info");
+    Memo1 = new LineMemo(GroupBox2);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(16, 16, 273, 109);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette palette = Memo1->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    Memo1->setPalette(palette);
+    Memo1->addLine("Memo1");
+
+    centreOnScreen(*this, kOuterSize);
+}
+
+void TForm1::setLabel(QLabel* label, const std::string& text) {
+    label->setText(platform::toQString(text));
+    label->adjustSize();
+}
+
+void TForm1::ComTimeout(QObject* /*Sender*/) {
+    platform::runGuarded([] {
+        platform::BoxRequest box;
+        box.caption = platform::applicationTitle();
+        box.text = "Com Time out";
+        box.icon = platform::BoxIcon::None;
+        box.buttons = {platform::BoxButton::Ok};
+        box.defaultButton = platform::BoxButton::Ok;
+        box.closeCountsAs = platform::BoxButton::Ok;
+        platform::showBox(box);
+    });
+}
+
+void TForm1::Timer1Timer() {
+    platform::runGuarded([this] { RunUpdate(); });
+}
+
+void TForm1::FormCreate() {
+    platform::runGuarded([this] { LoadSettings(); });
+}
+
+void TForm1::AddLog(const std::string& line) {
+    Memo1->addLine(line);
+}
+
+std::string TForm1::startTimeText(const platform::DateTime& local) const {
+    const char date = m_separators.dateOr('/');
+    const char time = m_separators.timeOr(':');
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d%c%02d%c%02d %02d%c%02d%c%02d", local.year, date,
+                  local.month, date, local.day, local.hour, time, local.minute, time, local.second);
+    return text;
+}
+
+std::string TForm1::ClockText(const platform::DateTime& utc) const {
+    const char date = m_separators.dateOr('/');
+    const char time = m_separators.timeOr(':');
+    const int year = FourDigitYear ? utc.year : utc.year % 100;
+    char text[64];
+    std::snprintf(
+        text, sizeof text,
+        FourDigitYear ? "%04d%c%02d%c%02d %02d%c%02d%c%02d" : "%02d%c%02d%c%02d %02d%c%02d%c%02d",
+        year, date, utc.month, date, utc.day, utc.hour, time, utc.minute, time, utc.second);
+    return text;
+}
+
+void TForm1::LoadSettings() {
+    Memo1->clearLines();
+    AddLog("Zenivox Updater Started :" + startTimeText(m_clock.localNow()));
+
+    const settings::SettingsFile ini(settings::kFileName);
+
+    ComPortNumber =
+        settings::StrToInt(ini.ReadText(settings::kSectionSettings, settings::kKeyCommport, "0"));
+    setLabel(Label7, std::to_string(ComPortNumber));
+    Com->SetPort(ComPortNumber);
+
+    BaudRateSetting =
+        settings::StrToInt(ini.ReadText(settings::kSectionSettings, settings::kKeyBaudrate, "0"));
+    setLabel(Label8, std::to_string(BaudRateSetting));
+    Com->SetBaud(BaudRateSetting);
+
+    ElementPath = ini.ReadText(settings::kSectionFile, settings::kKeyPathKepler, "0");
+    setLabel(Label10, ElementPath);
+
+    LastUploadedFile = ini.ReadText(settings::kSectionFile, settings::kKeyLastFile, "0");
+    AddLog("Last KeplerFile Uploaded: " + LastUploadedFile);
+
+    UpdateTimeOption = ini.ReadFlag(settings::kSectionOptions, settings::kKeyTime, false);
+    setLabel(Label11, UpdateTimeOption ? "Yes " : "No");
+
+    UpdateKeplerOption = ini.ReadFlag(settings::kSectionOptions, settings::kKeyKepler, false);
+    setLabel(Label12, UpdateKeplerOption ? "Yes" : "No");
+}
+
+void TForm1::RunUpdate() {
+    Timer1->stop();
+    if (!CheckFrequencyFile())
+        return;
+    FindNewestElementFile();
+    // Without a match there is nothing to upload, whatever was uploaded last.
+    if (UpdateKeplerOption && !NewestElementFile.empty() &&
+        !platform::equalsIgnoringAsciiCase(LastUploadedFile, NewestElementFile))
+        UploadElements();
+    if (UpdateTimeOption)
+        UpdateClock();
+    AddLog(kSeparatorLine);
+    saveLog();
+    Pause(5000);
+    platform::requestQuit();
+}
+
+bool TForm1::CheckFrequencyFile() {
+    if (platform::fileExists(ElementPath + "Freq.dat"))
+        return true;
+    AddLog("Freq.Dat file NOT FOUND, Program aborted");
+    platform::BoxRequest box;
+    box.caption = "Error";
+    box.text = "Can t Find Freq.dat file in " + ElementPath;
+    box.icon = platform::BoxIcon::Stop;
+    box.buttons = {platform::BoxButton::Abort};
+    box.closeCountsAs = platform::BoxButton::Abort;
+    platform::showBox(box);
+    platform::requestQuit();
+    return false;
+}
+
+void TForm1::FindNewestElementFile() {
+    // Ages are unsigned MS-DOS date-times, so files from 2044 on compare as newer; every
+    // match is examined, and on equal ages the first listed (by name) stays.
+    std::string bestName;
+    std::uint32_t bestAge = 0;
+    for (const std::string& name : platform::listMatching(ElementPath + "orbs???n.ele")) {
+        const std::optional<std::uint32_t> age = platform::fileAge(ElementPath + name);
+        if (age && *age > bestAge) {
+            bestName = name;
+            bestAge = *age;
+        }
+    }
+    NewestElementFile = bestName;
+    AddLog("Last KeplerFile Found  : " + NewestElementFile);
+
+    if (NewestElementFile.empty() || NewestElementFile == LastUploadedFile)
+        return;
+    // The source is opened first, so one that cannot be read leaves ZVU.ele as it was.
+    platform::TextLineReader source(ElementPath + NewestElementFile);
+    platform::TextLineWriter staged(ElementPath + "ZVU.ele");
+    std::string line;
+    while (source.readLine(line))
+        staged.writeLine(line);
+    source.close();
+    staged.close();
+}
+
+void TForm1::saveLog() {
+    platform::saveTextFile(ElementPath + "ZVU.LOG", Memo1->lines());
+}
+
+void TForm1::Pause(std::int32_t ms) {
+    const std::uint32_t start = m_clock.tickCount();
+    if (ms <= 0)
+        return;
+    const auto length = static_cast<std::uint32_t>(ms);
+    // Unsigned differences stay right when the counter wraps during the pause.
+    for (std::uint32_t elapsed = 0; elapsed < length; elapsed = m_clock.tickCount() - start)
+        m_clock.sleepMs(length - elapsed);
+}
+
+bool TForm1::SendToBox(const std::string& text) {
+    if (Com->SendString(text))
+        return true;
+    AddLog("Error writing to COM" + std::to_string(Com->Port()) + ": " + Com->LastErrorText());
+    Com->Close();
+    return false;
+}
+
+void TForm1::ReadToMonitor() {
+    std::string answer;
+    Com->ReadResponse(answer);
+    if (Form2 != nullptr)
+        Form2->memo1->addLine(answer);
+}
+
+bool TForm1::SendAndRead(const std::string& text, std::int32_t ms) {
+    if (!SendToBox(text))
+        return false;
+    Pause(ms);
+    ReadToMonitor();
+    return true;
+}
+
+bool TForm1::openPort() {
+    if (Com->Open())
+        return true;
+    AddLog("Error opening COM" + std::to_string(Com->Port()) + ": " + Com->LastErrorText());
+    return false;
+}
+
+void TForm1::UpdateClock() {
+    AddLog("Updating clock Zenivox");
+    if (!openPort())
+        return;
+    const auto sendThenPause = [this](const std::string& text, std::int32_t ms) {
+        if (!SendToBox(text))
+            return false;
+        Pause(ms);
+        return true;
+    };
+    if (!sendThenPause("5", 200) || !sendThenPause("\r", 200))
+        return;
+    // Read only now, so the box gets a time less than a second old.
+    const std::string clockText = ClockText(m_clock.utcNow());
+    if (!sendThenPause(clockText + '\r', 100) || !sendThenPause("Q\r", 250))
+        return;
+    Com->Close();
+    Pause(2000);
+}
+
+void TForm1::UploadElements() {
+    AddLog("Uploaded new kepler file");
+    if (Form2 != nullptr) {
+        Form2->showMonitor();
+        Form2->clearMonitor();
+    }
+    // A port that cannot open or a write that fails ends the upload without recording it;
+    // an unreadable file raises and leaves port and monitor as they are.
+    if (!openPort() || !runUploadDialogue()) {
+        if (Form2 != nullptr)
+            Form2->hideMonitor();
+        return;
+    }
+    Com->Close();
+    Pause(4000);
+    if (Form2 != nullptr)
+        Form2->hideMonitor();
+    settings::SettingsFile(settings::kFileName)
+        .WriteText(settings::kSectionFile, settings::kKeyLastFile, NewestElementFile);
+}
+
+bool TForm1::runUploadDialogue() {
+    Pause(500);
+    ReadToMonitor();
+    for (const char* keys : {"Q\r", "3", "3", "Y", "N"})
+        if (!SendAndRead(keys, 1000))
+            return false;
+    if (!sendFileLines(ElementPath + "ZVU.ele") || !SendAndRead(kCtrlZ, 5500))
+        return false;
+    if (!sendFileLines(ElementPath + "freq.dat"))
+        return false;
+    Pause(1000);
+    ReadToMonitor();
+    return SendAndRead(kCtrlZ, 5500) && SendAndRead("Q\r", 1000);
+}
+
+bool TForm1::sendFileLines(const std::string& fileName) {
+    platform::TextLineReader file(fileName);
+    std::string line;
+    while (file.readLine(line))
+        if (!SendAndRead(line + '\r', 250))
+            return false;
+    file.close();
+    return true;
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange)
+        m_separators = platform::readLocaleSeparators();
+    QWidget::changeEvent(event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // A tool window does not count for quit-on-last-window-closed: end the program here.
+    platform::requestQuit();
+    QWidget::closeEvent(event);
+}
+
+} // namespace zvupdate

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "clock.h"
+#include "line_memo.h"
+#include "locale_separators.h"
+
+#include <QWidget>
+#include <cstdint>
+#include <string>
+
+class QGroupBox;
+class QLabel;
+class QTimer;
+
+namespace zvu {
+class T_VXCom32;
+}
+
+namespace zvupdate {
+
+class TForm1;
+class TForm2;
+class TForm3;
+
+// The updater's globals: zero, empty or false at program start; LoadSettings sets the first
+// six once, the pass sets NewestElementFile.
+extern std::int32_t ComPortNumber;
+extern std::int32_t BaudRateSetting;
+extern std::string ElementPath; // a plain prefix of file names: it ends with '/'
+extern std::string LastUploadedFile;
+extern std::string NewestElementFile;
+extern bool UpdateTimeOption;
+extern bool UpdateKeplerOption;
+// Sends the clock with a four-digit year. Nothing sets it: the box expects two digits.
+extern bool FourDigitYear;
+
+extern TForm1* Form1;
+extern TForm2* Form2;
+extern TForm3* Form3;
+
+// Puts every global above back to its start value (tests run many passes in one process).
+void ResetGlobalsForTest();
+
+// The main window: settings display, log memo, the serial component and the one-shot pass.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    enum class TimerStart { Running, Stopped };
+
+    explicit TForm1(zvu::platform::Clock& clock, QWidget* parent = nullptr);
+    // With TimerStart::Stopped, Timer1 is built (3000 ms, connected) but not started, so a
+    // test runs the pass by calling Timer1Timer() itself.
+    TForm1(zvu::platform::Clock& clock, TimerStart timerStart, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* Label11 = nullptr;
+    QLabel* Label12 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    zvu::T_VXCom32* Com = nullptr;
+    QTimer* Timer1 = nullptr;
+    LineMemo* Memo1 = nullptr;
+
+    // Event handlers; each runs its body guarded, so a failure ends in the standard error box.
+    void ComTimeout(QObject* Sender);
+    void Timer1Timer();
+    void FormCreate();
+
+    // Start-up: starts the log, reads ZVU.INI into the globals, sets Com and the labels.
+    void LoadSettings();
+    // The pass: frequency file check, newest element file, upload, clock, log file, quit.
+    void RunUpdate();
+    // True when the frequency file is there; otherwise logs, shows the "Error" dialog and
+    // asks the program to quit.
+    bool CheckFrequencyFile();
+    // Sets NewestElementFile, logs it and stages it as ZVU.ele when it is new.
+    void FindNewestElementFile();
+    // Blocks the GUI thread for ms milliseconds of the tick counter; takes no window message.
+    void Pause(std::int32_t ms);
+
+    // The pacing of a device dialogue. A send that fails logs "Error writing to COM<n>: ...",
+    // closes the port and gives false, which ends the dialogue.
+    bool SendToBox(const std::string& text);
+    // Takes what the box has sent and adds it as the last line of the monitor memo.
+    void ReadToMonitor();
+    bool SendAndRead(const std::string& text, std::int32_t ms);
+
+    // Sets the box's clock to UTC.
+    void UpdateClock();
+    // Uploads ZVU.ele and freq.dat to the box and records the file as uploaded.
+    void UploadElements();
+
+    // Adds a line to the log memo; every log line goes through here.
+    void AddLog(const std::string& line);
+
+    // The clock text for the box: "YY/MM/DD HH:MM:SS" (four-digit year with FourDigitYear),
+    // with the locale's separators.
+    std::string ClockText(const zvu::platform::DateTime& utc) const;
+
+    const zvu::platform::LocaleSeparators& localeSeparators() const { return m_separators; }
+    void setLocaleSeparators(const zvu::platform::LocaleSeparators& separators) {
+        m_separators = separators;
+    }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void setLabel(QLabel* label, const std::string& text);
+    std::string startTimeText(const zvu::platform::DateTime& local) const;
+    // Opens Com; on failure logs "Error opening COM<n>: <reason>" and gives false.
+    bool openPort();
+    bool runUploadDialogue();
+    bool sendFileLines(const std::string& fileName);
+    void saveLog();
+
+    zvu::platform::Clock& m_clock;
+    zvu::platform::LocaleSeparators m_separators;
+};
+
+} // namespace zvupdate
