@@ -1,0 +1,468 @@
+// The configuration dialog on real widgets (offscreen) and a real ZVU.INI in a temporary
+// config directory.
+#include "Zvuconf.h"
+
+#include "application.h"
+#include "box_answerer.h"
+#include "temp_config.h"
+#include "text_codec.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zvu::platform::fromQString;
+using zvu::platform::toQString;
+using zvu::test::readFile;
+namespace fs = std::filesystem;
+
+// What the first Save writes when there was no file.
+const std::string kDefaultsFile = "[Settings]\r\n"
+                                  "Commport=None\r\n"
+                                  "Baudrate=None\r\n"
+                                  "Rom=0\r\n"
+                                  "[Options]\r\n"
+                                  "Kepler=0\r\n"
+                                  "Time=0\r\n"
+                                  "[File]\r\n"
+                                  "LastFile=orbs000n.ele\r\n"
+                                  "PathKepler=C:\\WISP\\KEPS\\\r\n";
+
+const std::string kStoredFile = "[Settings]\r\n"
+                                "Commport=2\r\n"
+                                "Baudrate=9600\r\n"
+                                "Rom=1\r\n"
+                                "[Options]\r\n"
+                                "Kepler=1\r\n"
+                                "Time=0\r\n"
+                                "[File]\r\n"
+                                "LastFile=orbs123n.ele\r\n"
+                                "PathKepler=/data/keps/\r\n";
+
+std::set<std::string> entriesOf(const fs::path& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+class ConfigDialog : public ::testing::Test {
+protected:
+    // The title the program entry sets for a program file named zvuconf.
+    void SetUp() override { zvu::platform::setApplicationTitle(title); }
+
+    const std::string title = zvu::platform::defaultApplicationTitle("/usr/bin/zvuconf");
+
+    // Shows the dialog and lets it become the active window, which loads the settings.
+    void open() {
+        form = std::make_unique<zvuconf::TForm1>();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    template <class Widget> Widget* control(const char* name) const {
+        auto* widget = form->findChild<Widget*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QLineEdit* edit(const char* name) const { return control<QLineEdit>(name); }
+    QCheckBox* check(const char* name) const { return control<QCheckBox>(name); }
+    std::string text(const char* name) const { return fromQString(edit(name)->text()); }
+
+    void replaceText(const char* name, const QString& typed) {
+        QLineEdit* line = edit(name);
+        line->setFocus();
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(line, Qt::Key_Delete);
+        QTest::keyClicks(line, typed);
+    }
+    void clickSave() { QTest::mouseClick(control<QPushButton>("BitBtn2"), Qt::LeftButton); }
+
+    zvu::test::TempConfig config;
+    zvu::test::BoxAnswerer boxes;
+    std::unique_ptr<zvuconf::TForm1> form;
+};
+
+TEST_F(ConfigDialog, ShowsDefaultsWithoutFileAndSaveCreatesAllSevenKeys) {
+    open();
+    EXPECT_EQ(text("Commport"), "None");
+    EXPECT_EQ(text("BaudRat"), "None");
+    EXPECT_FALSE(check("Rom")->isChecked());
+    EXPECT_FALSE(check("UpdKepler")->isChecked());
+    EXPECT_FALSE(check("UpdTime")->isChecked());
+    EXPECT_EQ(text("LastKep"), "orbs000n.ele");
+    EXPECT_EQ(text("Pathprog"), "C:\\WISP\\KEPS\\");
+    EXPECT_EQ(QApplication::focusWidget(), edit("Commport"));
+    EXPECT_FALSE(fs::exists(config.configDir())) << "loading must not create anything";
+
+    clickSave();
+    EXPECT_EQ(readFile(config.iniPath()), kDefaultsFile);
+    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(ConfigDialog, ShowsStoredValues) {
+    config.writeIni(kStoredFile);
+    open();
+    EXPECT_EQ(text("Commport"), "2");
+    EXPECT_EQ(text("BaudRat"), "9600");
+    EXPECT_TRUE(check("Rom")->isChecked());
+    EXPECT_TRUE(check("UpdKepler")->isChecked());
+    EXPECT_FALSE(check("UpdTime")->isChecked());
+    EXPECT_EQ(text("LastKep"), "orbs123n.ele");
+    EXPECT_EQ(text("Pathprog"), "/data/keps/");
+}
+
+TEST_F(ConfigDialog, HoldsPlaceholdersUntilFirstActivation) {
+    config.writeIni(kStoredFile);
+    form = std::make_unique<zvuconf::TForm1>();
+    QCoreApplication::processEvents();
+    for (const char* name : {"Commport", "BaudRat", "LastKep", "Pathprog"})
+        EXPECT_EQ(text(name), "(None)") << name;
+    for (const char* name : {"Rom", "UpdKepler", "UpdTime"})
+        EXPECT_FALSE(check(name)->isChecked()) << name;
+
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(text("Commport"), "2");
+}
+
+TEST_F(ConfigDialog, SavesUnusualValuesAsTyped) {
+    config.writeIni("[Settings]\r\n"
+                    "Commport=\r\n"
+                    "Baudrate=4800\r\n"
+                    "Rom=1\r\n"
+                    "[Options]\r\n"
+                    "Kepler=yes\r\n"
+                    "Time=1\r\n"
+                    "[File]\r\n"
+                    "LastFile=orbs123n.ele\r\n"
+                    "PathKepler=/data/k\xE9ps/\r\n");
+    open();
+    EXPECT_EQ(text("Commport"), "") << "an empty value is no missing key";
+    EXPECT_FALSE(check("UpdKepler")->isChecked()) << "a word is no flag";
+    EXPECT_TRUE(check("UpdTime")->isChecked());
+    EXPECT_EQ(edit("Pathprog")->text(), QString::fromUtf8("/data/k\xC3\xA9ps/"));
+
+    QTest::keyClicks(edit("Commport"), "COM2");
+    replaceText("LastKep", QString());
+    clickSave();
+
+    EXPECT_EQ(readFile(config.iniPath()), "[Settings]\r\n"
+                                          "Commport=COM2\r\n"
+                                          "Baudrate=4800\r\n"
+                                          "Rom=1\r\n"
+                                          "[Options]\r\n"
+                                          "Kepler=0\r\n"
+                                          "Time=1\r\n"
+                                          "[File]\r\n"
+                                          "LastFile=\r\n"
+                                          "PathKepler=/data/k\xE9ps/\r\n");
+    EXPECT_TRUE(boxes.seen.empty());
+}
+
+TEST_F(ConfigDialog, EverySaveWritesEveryKeyAndShowsNothing) {
+    config.writeIni(kStoredFile);
+    open();
+    clickSave();
+    EXPECT_EQ(readFile(config.iniPath()), kStoredFile);
+
+    // Another writer (the updater after an upload, or an editor) changes keys meanwhile;
+    // the next Save puts the dialog's values back, LastFile included.
+    config.writeIni("[Settings]\r\n"
+                    "Commport=2\r\n"
+                    "Baudrate=1200\r\n"
+                    "Rom=1\r\n"
+                    "[Options]\r\n"
+                    "Kepler=1\r\n"
+                    "Time=0\r\n"
+                    "[File]\r\n"
+                    "LastFile=orbs355n.ele\r\n"
+                    "PathKepler=/data/keps/\r\n");
+    clickSave();
+    EXPECT_EQ(readFile(config.iniPath()), kStoredFile);
+    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(ConfigDialog, CloseWithoutSaveLeavesFileAlone) {
+    config.writeIni(kStoredFile);
+    const auto before = entriesOf(config.configDir());
+    open();
+    replaceText("Commport", "7");
+    check("UpdTime")->click();
+
+    QTest::mouseClick(control<QPushButton>("BitBtn1"), Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(readFile(config.iniPath()), kStoredFile);
+    EXPECT_EQ(entriesOf(config.configDir()), before);
+    EXPECT_TRUE(boxes.seen.empty());
+}
+
+TEST_F(ConfigDialog, FailedWriteShowsErrorBoxAndKeepsDialog) {
+    fs::create_directories(config.iniPath()); // no write can replace a directory
+    open();
+    replaceText("Commport", "3");
+
+    clickSave();
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].caption, title);
+    EXPECT_EQ(boxes.seen[0].text, "Unable to write to ZVU.INI.");
+    EXPECT_EQ(boxes.seen[0].icon, static_cast<int>(QMessageBox::Critical));
+    EXPECT_EQ(boxes.seen[0].buttons, std::vector<std::string>{"OK"});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(text("Commport"), "3");
+    EXPECT_EQ(text("LastKep"), "orbs000n.ele") << "the box's activation must not reload";
+
+    // Save can be pressed again once the way is clear.
+    fs::remove(config.iniPath());
+    clickSave();
+    EXPECT_EQ(boxes.seen.size(), 1u);
+    std::string expected = kDefaultsFile;
+    expected.replace(expected.find("=None"), 5, "=3");
+    EXPECT_EQ(readFile(config.iniPath()), expected);
+}
+
+TEST_F(ConfigDialog, FailedWriteMidwayKeepsEarlierKeysSaved) {
+    config.writeIni(kStoredFile);
+    open();
+    replaceText("Commport", "4");
+    check("UpdTime")->click();
+    // A pasted two-line text cannot be stored as one value: that write fails.
+    QGuiApplication::clipboard()->setText(QStringLiteral("orbs1\norbs2"));
+    replaceText("LastKep", QString());
+    QTest::keyClick(edit("LastKep"), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(edit("LastKep")->text().contains(QLatin1Char('\n')));
+    replaceText("Pathprog", "/new/");
+
+    clickSave();
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].text, "Unable to write to ZVU.INI.");
+    EXPECT_EQ(readFile(config.iniPath()), "[Settings]\r\n"
+                                          "Commport=4\r\n"
+                                          "Baudrate=9600\r\n"
+                                          "Rom=1\r\n"
+                                          "[Options]\r\n"
+                                          "Kepler=1\r\n"
+                                          "Time=1\r\n"
+                                          "[File]\r\n"
+                                          "LastFile=orbs123n.ele\r\n"
+                                          "PathKepler=/data/keps/\r\n");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(text("Pathprog"), "/new/");
+}
+
+TEST_F(ConfigDialog, ReactivationDoesNotReload) {
+    config.writeIni(kStoredFile);
+    open();
+    replaceText("Commport", "COM5");
+    check("Rom")->click();
+    config.writeIni("[Settings]\r\nCommport=9\r\nRom=1\r\n");
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(form->isActiveWindow());
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
+    EXPECT_EQ(text("Commport"), "COM5");
+    EXPECT_FALSE(check("Rom")->isChecked());
+    EXPECT_EQ(text("BaudRat"), "9600");
+}
+
+TEST_F(ConfigDialog, EnterAndEscapePressNothing) {
+    open();
+    for (const char* name : {"Commport", "Pathprog", "BitBtn1", "BitBtn2"}) {
+        SCOPED_TRACE(name);
+        auto* target = form->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(target, nullptr);
+        target->setFocus();
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+            QTest::keyClick(target, key);
+        EXPECT_TRUE(form->isVisible());
+    }
+    QTest::qWait(200); // longer than a mnemonic's delayed press
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(fs::exists(config.iniPath()));
+    EXPECT_TRUE(boxes.seen.empty());
+}
+
+TEST_F(ConfigDialog, AltShortcutsSaveAndClose) {
+    open();
+    // A mnemonic presses its button the way a click does, a moment later.
+    QTest::keyClick(edit("Commport"), Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(config.iniPath()); }, 5000));
+    EXPECT_EQ(readFile(config.iniPath()), kDefaultsFile);
+    EXPECT_TRUE(form->isVisible());
+
+    QTest::keyClick(edit("Commport"), Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 5000));
+}
+
+TEST_F(ConfigDialog, TabVisitsControlsInDesignedOrder) {
+    open();
+    std::vector<std::string> visited;
+    for (int i = 0; i < 9; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(QApplication::focusWidget()->objectName().toStdString());
+    }
+    EXPECT_EQ(visited,
+              (std::vector<std::string>{"BaudRat", "Rom", "UpdKepler", "UpdTime", "LastKep",
+                                        "Pathprog", "BitBtn1", "BitBtn2", "Commport"}));
+}
+
+TEST_F(ConfigDialog, LayoutMatchesTheDesign) {
+    form = std::make_unique<zvuconf::TForm1>();
+    struct Expected {
+        const char* name;
+        const char* className;
+        const char* parent;
+        QRect geometry;
+        const char* caption;
+        const char* family;
+        int pixelSize;
+        bool bold;
+    };
+    const Expected table[] = {
+        {"GroupBox1",
+         "QGroupBox",
+         "Form1",
+         {8, 8, 313, 81},
+         "Commport settings",
+         "Arial",
+         13,
+         true},
+        {"Label1",
+         "QLabel",
+         "GroupBox1",
+         {48, 24, 98, 16},
+         "Comm Port       :",
+         "Arial",
+         13,
+         false},
+        {"Label2",
+         "QLabel",
+         "GroupBox1",
+         {48, 48, 96, 16},
+         "Baud-rate         :",
+         "Arial",
+         13,
+         false},
+        {"Commport", "QLineEdit", "GroupBox1", {192, 16, 65, 23}, "(None)", "Arial", 12, false},
+        {"BaudRat", "QLineEdit", "GroupBox1", {192, 48, 65, 23}, "(None)", "Arial", 12, false},
+        {"GroupBox2", "QGroupBox", "Form1", {8, 96, 313, 57}, "Rom version", "Arial", 13, true},
+        {"Rom",
+         "QCheckBox",
+         "GroupBox2",
+         {48, 24, 213, 17},
+         "Rom version higher then 3.30",
+         "Arial",
+         13,
+         true},
+        {"GroupBox3", "QGroupBox", "Form1", {8, 160, 137, 73}, "Options", "Arial", 13, true},
+        {"UpdKepler",
+         "QCheckBox",
+         "GroupBox3",
+         {8, 24, 113, 17},
+         "Update Keplers",
+         "Arial",
+         13,
+         false},
+        {"UpdTime", "QCheckBox", "GroupBox3", {8, 48, 97, 17}, "Update Time", "Arial", 13, false},
+        {"GroupBox4",
+         "QGroupBox",
+         "Form1",
+         {160, 160, 161, 73},
+         "Last Keplerfile used",
+         "Arial",
+         13,
+         true},
+        {"LastKep", "QLineEdit", "GroupBox4", {16, 32, 129, 24}, "(None)", "Arial", 13, false},
+        {"GroupBox5", "QGroupBox", "Form1", {8, 248, 313, 73}, "Path's", "Arial", 13, true},
+        {"Label4",
+         "QLabel",
+         "GroupBox5",
+         {16, 32, 129, 16},
+         "Path for Keplerfiles    :",
+         "Arial",
+         13,
+         false},
+        {"Pathprog", "QLineEdit", "GroupBox5", {160, 32, 137, 23}, "(None)", "Arial", 12, false},
+        {"BitBtn1", "QPushButton", "Form1", {40, 336, 97, 33}, "&Close", "System", 13, false},
+        {"BitBtn2", "QPushButton", "Form1", {192, 336, 89, 33}, "&Save", "System", 13, false},
+    };
+    for (const Expected& row : table) {
+        SCOPED_TRACE(row.name);
+        auto* widget = form->findChild<QWidget*>(QString::fromLatin1(row.name));
+        ASSERT_NE(widget, nullptr);
+        EXPECT_STREQ(widget->metaObject()->className(), row.className);
+        ASSERT_NE(widget->parentWidget(), nullptr);
+        EXPECT_EQ(widget->parentWidget()->objectName().toStdString(), row.parent);
+        EXPECT_EQ(widget->geometry(), row.geometry);
+        QString caption;
+        if (auto* box = qobject_cast<QGroupBox*>(widget))
+            caption = box->title();
+        else if (auto* label = qobject_cast<QLabel*>(widget))
+            caption = label->text();
+        else if (auto* line = qobject_cast<QLineEdit*>(widget))
+            caption = line->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            caption = button->text();
+        EXPECT_EQ(fromQString(caption), row.caption);
+        EXPECT_EQ(widget->font().family().toStdString(), row.family);
+        EXPECT_EQ(widget->font().pixelSize(), row.pixelSize);
+        EXPECT_EQ(widget->font().bold(), row.bold);
+    }
+
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Zenivox Updater Configuration  1.10"));
+    EXPECT_EQ(form->size(), QSize(334, 383));
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());
+    const Qt::WindowFlags flags = form->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(form->font().family().toStdString(), "System");
+    EXPECT_EQ(form->font().pixelSize(), 13);
+    EXPECT_FALSE(form->windowIcon().isNull());
+
+    for (const char* name : {"BitBtn1", "BitBtn2"}) {
+        SCOPED_TRACE(name);
+        auto* button = control<QPushButton>(name);
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_FALSE(button->autoDefault());
+        EXPECT_FALSE(button->isDefault());
+    }
+    const QIcon save = control<QPushButton>("BitBtn2")->icon();
+    ASSERT_FALSE(save.availableSizes(QIcon::Disabled).isEmpty()) << "a disabled image of its own";
+    EXPECT_NE(save.pixmap(16, QIcon::Disabled).toImage(), save.pixmap(16, QIcon::Normal).toImage());
+}
+
+TEST_F(ConfigDialog, OpensCentredOnTheScreen) {
+    open();
+    const QRect screen = form->screen()->availableGeometry();
+    const QPoint offset = form->frameGeometry().center() - screen.center();
+    EXPECT_LE(offset.manhattanLength(), 1) << offset.x() << "," << offset.y();
+}
+
+} // namespace
