@@ -24,11 +24,13 @@ public:
 
     // Opens path and sets the line to baud bits per second. A rate of 0 or one the driver
     // refuses leaves the driver's rate; line or modem-control failures are ignored.
-    // Returns false, with lastError() set, when the device cannot be opened or locked.
+    // Returns false, with lastError() set, when the device cannot be opened or locked
+    // (another opener holds it: EBUSY). An open device is closed first.
     bool open(const std::string& path, std::int32_t baud);
     void close();
     bool isOpen() const { return m_fd >= 0; }
     int descriptor() const { return m_fd; }
+    const std::string& path() const { return m_path; }
 
     // Bytes waiting in the input queue; empty when the query fails.
     std::optional<std::size_t> bytesWaiting();
@@ -43,7 +45,9 @@ public:
 
 private:
     int m_fd = -1;
+    // The rate the line runs at, for bounding waits on the output queue.
     std::int32_t m_baud = 0;
+    std::string m_path;
     SystemError m_lastError;
 };
 

@@ -1,1 +1,231 @@
 #include "VXCom32.h"
+
+#include "application.h"
+#include "com_port.h"
+#include "message_box.h"
+
+#include <QTimer>
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace zvu {
+
+namespace {
+
+// Runs its action when the scope is left, also by an exception.
+template <class Action> class ScopeExit {
+public:
+    explicit ScopeExit(Action action) : m_action(std::move(action)) {}
+    ~ScopeExit() { m_action(); }
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
+
+private:
+    Action m_action;
+};
+
+// The warning box of a failed open or a time-out: only Abort gives up; Retry, and closing
+// the box, try again.
+bool userWantsRetry(const std::string& text) {
+    platform::BoxRequest request;
+    request.caption = "Warning";
+    request.text = text;
+    request.icon = platform::BoxIcon::Warning;
+    request.buttons = {platform::BoxButton::Abort, platform::BoxButton::Retry};
+    request.defaultButton = platform::BoxButton::Retry;
+    request.closeCountsAs = platform::BoxButton::Retry;
+    return platform::showBox(request) != platform::BoxButton::Abort;
+}
+
+void showInUseBox() {
+    platform::BoxRequest request;
+    request.caption = platform::applicationTitle();
+    request.text = "Port is in use -- operation aborted";
+    request.buttons = {platform::BoxButton::Ok};
+    request.defaultButton = platform::BoxButton::Ok;
+    request.closeCountsAs = platform::BoxButton::Ok;
+    platform::showBox(request);
+}
+
+// What one read delivered, up to its first NUL byte.
+void appendUpToNul(std::string& text, const char* bytes, std::size_t count) {
+    text.append(bytes, static_cast<std::size_t>(std::find(bytes, bytes + count, '\0') - bytes));
+}
+
+} // namespace
+
+T_VXCom32::T_VXCom32(QObject* owner) : QObject(owner) {
+    ResponseTimer = new QTimer(this);
+    ResponseTimer->setObjectName(QStringLiteral("ResponseTimer"));
+    // A time-out of 100 ms should not come 5 ms early, as a coarse timer may.
+    ResponseTimer->setTimerType(Qt::PreciseTimer);
+    ResponseTimer->setInterval(1000);
+    connect(ResponseTimer, &QTimer::timeout, this, &T_VXCom32::TimerExpired);
+}
+
+T_VXCom32::~T_VXCom32() {
+    delete ResponseTimer;
+    ResponseTimer = nullptr;
+    Close();
+}
+
+int T_VXCom32::ResponseTime() const {
+    return ResponseTimer != nullptr ? ResponseTimer->interval() : 0;
+}
+
+void T_VXCom32::SetResponseTime(int milliseconds) {
+    if (ResponseTimer == nullptr || ResponseTimer->interval() == milliseconds)
+        return;
+    ResponseTimer->stop();
+    ResponseTimer->setInterval(milliseconds);
+    SetTimerEnabled(FTimerEnabled); // a running count starts again with the new interval
+}
+
+void T_VXCom32::SetTimerEnabled(bool enabled) {
+    FTimerEnabled = enabled;
+    if (ResponseTimer == nullptr)
+        return;
+    // A QTimer with interval 0 would fire at once; here 0 means no timer runs, so a wait for
+    // the terminator then has no time-out.
+    if (enabled && ResponseTimer->interval() > 0)
+        ResponseTimer->start();
+    else
+        ResponseTimer->stop();
+}
+
+void T_VXCom32::SetBaud(std::int32_t baud) {
+    if (baud == FBaud)
+        return;
+    FBaud = baud;
+    if (Opened()) {
+        Close();
+        Open();
+    }
+}
+
+void T_VXCom32::SetPort(std::int32_t port) {
+    if (port == FPort)
+        return;
+    FPort = port;
+    if (Opened()) {
+        Close();
+        Open();
+    }
+}
+
+std::string T_VXCom32::LastErrorText() const {
+    return FLastError;
+}
+
+bool T_VXCom32::Open() {
+    if (Opened())
+        Close();
+    for (;;) {
+        // Built anew on every attempt: a handler may change Port while the box is up.
+        const std::string name = "COM" + std::to_string(FPort);
+        if (const auto path = platform::resolveComDevice(FPort)) {
+            if (FDevice.open(*path, FBaud))
+                break;
+            FLastError = FDevice.lastError().reason();
+        } else {
+            FLastError = platform::SystemError{ENOENT, "open " + name}.reason();
+        }
+        if (!FShowErrors || !userWantsRetry("Error opening " + name + ": " + FLastError))
+            break;
+    }
+    return Opened();
+}
+
+void T_VXCom32::Close() {
+    FDevice.close();
+}
+
+bool T_VXCom32::SendString(const std::string& text) {
+    if (!Opened())
+        return false;
+    const std::size_t written = FDevice.write(text);
+    if (written != text.size())
+        FLastError = FDevice.lastError().reason();
+    return written == text.size();
+}
+
+std::int32_t T_VXCom32::InCount() {
+    if (!Opened())
+        return 0;
+    const auto waiting = FDevice.bytesWaiting();
+    if (!waiting)
+        return 0;
+    return static_cast<std::int32_t>(
+        std::min<std::size_t>(*waiting, std::numeric_limits<std::int32_t>::max()));
+}
+
+void T_VXCom32::ReadResponse(std::string& text) {
+    text.clear();
+    if (FInUse) {
+        // A handler run by the outer read's message processing; the outer read goes on.
+        if (FShowErrors)
+            showInUseBox();
+        return;
+    }
+    FInUse = true;
+    const ScopeExit endOfRead([this] {
+        SetTimerEnabled(false);
+        FInUse = false;
+    });
+    if (!Opened())
+        return;
+    if (FEndOfResponse.empty())
+        ReadWaiting(text);
+    else
+        WaitForTerminator(text);
+}
+
+void T_VXCom32::ReadWaiting(std::string& text) {
+    const std::int32_t waiting = InCount();
+    if (waiting <= 0)
+        return;
+    std::vector<char> buffer(static_cast<std::size_t>(waiting));
+    if (const auto got = FDevice.read(buffer.data(), buffer.size()))
+        appendUpToNul(text, buffer.data(), *got);
+}
+
+void T_VXCom32::WaitForTerminator(std::string& text) {
+    std::vector<char> buffer(1024);
+    for (;;) {
+        FTimedOut = false;
+        SetTimerEnabled(true); // the full ResponseTime counts from here, data or not
+        bool found = false;
+        do {
+            const std::int32_t waiting = InCount();
+            if (waiting > 0) {
+                const auto count = static_cast<std::size_t>(waiting);
+                if (count >= buffer.size())
+                    buffer.resize(count + 1);
+                if (const auto got = FDevice.read(buffer.data(), count))
+                    appendUpToNul(text, buffer.data(), *got);
+            }
+            found = text.find(FEndOfResponse) != std::string::npos;
+            if (!found)
+                platform::processMessages(); // the timer's expiry is handled here
+        } while (!found && !FTimedOut);
+        SetTimerEnabled(false);
+        if (!FTimedOut || !FShowErrors || !userWantsRetry("Timeout waiting for response."))
+            return;
+    }
+}
+
+void T_VXCom32::TimerExpired() {
+    FTimedOut = true;
+    SetTimerEnabled(false); // one expiry for each start
+    DoTimeout();
+}
+
+void T_VXCom32::DoTimeout() {
+    if (OnTimeout)
+        OnTimeout(this);
+}
+
+} // namespace zvu

@@ -47,7 +47,8 @@ public:
 
     // The descriptor of the open device, -1 while closed.
     int PortHandle() const { return FDevice.descriptor(); }
-    // The system's reason for the last failed open or write ("No such file or directory").
+    // The system's reason for the last failed open or write ("No such file or directory");
+    // kept until the next failure.
     std::string LastErrorText() const;
 
 protected:
@@ -55,6 +56,10 @@ protected:
 
 private:
     void TimerExpired();
+    // Enabled in the component library's sense: with an interval of 0 or less no timer runs.
+    void SetTimerEnabled(bool enabled);
+    void ReadWaiting(std::string& text);
+    void WaitForTerminator(std::string& text);
 
     platform::SerialDevice FDevice;
     std::int32_t FPort = 1;
@@ -62,6 +67,7 @@ private:
     std::string FEndOfResponse;
     bool FTimedOut = false;
     QTimer* ResponseTimer = nullptr;
+    bool FTimerEnabled = false;
     bool FShowErrors = true;
     bool FInUse = false;
     std::string FLastError;

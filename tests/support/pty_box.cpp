@@ -1,1 +1,222 @@
 #include "pty_box.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <stdlib.h>
+#include <system_error>
+#include <termios.h>
+#include <unistd.h>
+#include <utility>
+
+namespace zvu::test {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what) {
+    throw std::runtime_error("PtyBox: " + what + ": " + std::strerror(errno));
+}
+
+void closeIfOpen(int& fd) {
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+void setFlags(int fd, int descriptorFlags, int statusFlags) {
+    fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | descriptorFlags);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | statusFlags);
+}
+
+} // namespace
+
+PtyBox::PtyBox(const std::filesystem::path& portsDir, int portNumber) {
+    try {
+        if (openpty(&m_master, &m_slave, nullptr, nullptr, nullptr) != 0)
+            fail("openpty");
+        // Programs the test starts must not inherit the box's ends of the line.
+        setFlags(m_master, FD_CLOEXEC, O_NONBLOCK);
+        setFlags(m_slave, FD_CLOEXEC, 0);
+        std::array<char, 128> name{};
+        if (ptsname_r(m_master, name.data(), name.size()) != 0)
+            fail("ptsname");
+        m_slavePath = name.data();
+        // No echo or newline mapping before the program sets the line itself.
+        termios line{};
+        if (tcgetattr(m_slave, &line) == 0) {
+            cfmakeraw(&line);
+            tcsetattr(m_slave, TCSANOW, &line);
+        }
+        int wakePipe[2];
+        if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            fail("pipe");
+        m_wakeRead = wakePipe[0];
+        m_wakeWrite = wakePipe[1];
+
+        std::filesystem::create_directories(portsDir);
+        m_linkPath = portsDir / ("COM" + std::to_string(portNumber));
+        std::error_code ignored;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(m_linkPath, ignored)))
+            std::filesystem::remove(m_linkPath);
+        std::filesystem::create_symlink(m_slavePath, m_linkPath);
+
+        m_reader = std::thread(&PtyBox::readLoop, this);
+    } catch (...) {
+        closeIfOpen(m_master);
+        closeIfOpen(m_slave);
+        closeIfOpen(m_wakeRead);
+        closeIfOpen(m_wakeWrite);
+        throw;
+    }
+}
+
+PtyBox::~PtyBox() {
+    stopReader();
+    closeIfOpen(m_master);
+    closeIfOpen(m_slave);
+    closeIfOpen(m_wakeRead);
+    closeIfOpen(m_wakeWrite);
+    // Leave a link alone that another box has put in its place since.
+    std::error_code ignored;
+    if (std::filesystem::read_symlink(m_linkPath, ignored) == m_slavePath)
+        std::filesystem::remove(m_linkPath, ignored);
+}
+
+std::string PtyBox::received() const {
+    std::lock_guard lock(m_mutex);
+    return m_received;
+}
+
+std::vector<PtyBox::Chunk> PtyBox::chunks() const {
+    std::lock_guard lock(m_mutex);
+    return m_chunks;
+}
+
+std::string PtyBox::takeReceived() {
+    std::lock_guard lock(m_mutex);
+    m_chunks.clear();
+    return std::exchange(m_received, std::string());
+}
+
+bool PtyBox::waitForTotal(std::size_t total, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(m_mutex);
+    return m_arrived.wait_for(lock, timeout, [&] { return m_received.size() >= total; });
+}
+
+void PtyBox::send(std::string_view bytes) {
+    writeMaster(bytes);
+}
+
+void PtyBox::setResponder(std::function<std::string(std::string_view chunk)> responder) {
+    std::lock_guard lock(m_mutex);
+    m_responder = std::move(responder);
+}
+
+void PtyBox::pauseReading(bool paused) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_paused = paused;
+    }
+    wake();
+}
+
+void PtyBox::closeMaster() {
+    stopReader();
+    std::lock_guard lock(m_writeMutex);
+    closeIfOpen(m_master);
+}
+
+void PtyBox::wake() {
+    const char byte = 1;
+    if (m_wakeWrite >= 0)
+        (void)!::write(m_wakeWrite, &byte, 1); // a full pipe wakes the reader just as well
+}
+
+void PtyBox::stopReader() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    wake();
+    if (m_reader.joinable())
+        m_reader.join();
+}
+
+void PtyBox::writeMaster(std::string_view bytes) {
+    std::lock_guard lock(m_writeMutex);
+    if (m_master < 0)
+        throw std::runtime_error("PtyBox: send after the master was closed");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!bytes.empty()) {
+        const ssize_t sent = ::write(m_master, bytes.data(), bytes.size());
+        if (sent > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(sent));
+            continue;
+        }
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0 && errno == EAGAIN && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{m_master, POLLOUT, 0};
+            ::poll(&ready, 1, 50);
+            continue;
+        }
+        fail("write to master");
+    }
+}
+
+void PtyBox::readLoop() {
+    std::array<char, 4096> buffer;
+    for (;;) {
+        bool paused = false;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stop)
+                return;
+            paused = m_paused;
+        }
+        std::array<pollfd, 2> fds{pollfd{m_wakeRead, POLLIN, 0}, pollfd{m_master, POLLIN, 0}};
+        const int ready = ::poll(fds.data(), paused ? 1 : 2, 200);
+        if (ready < 0 && errno != EINTR)
+            return;
+        if (fds[0].revents != 0) {
+            char drain[64];
+            while (::read(m_wakeRead, drain, sizeof drain) > 0) {
+            }
+        }
+        if (paused || fds[1].revents == 0)
+            continue;
+        const ssize_t got = ::read(m_master, buffer.data(), buffer.size());
+        if (got <= 0) {
+            if (got < 0 && (errno == EAGAIN || errno == EINTR))
+                continue;
+            // No slave open (EIO): wait for a wake-up instead of spinning.
+            pollfd wakeOnly{m_wakeRead, POLLIN, 0};
+            ::poll(&wakeOnly, 1, 10);
+            continue;
+        }
+        const auto at = std::chrono::steady_clock::now();
+        const std::string_view chunk(buffer.data(), static_cast<std::size_t>(got));
+        std::function<std::string(std::string_view)> responder;
+        {
+            std::lock_guard lock(m_mutex);
+            m_received.append(chunk);
+            m_chunks.push_back(Chunk{at, std::string(chunk)});
+            responder = m_responder;
+        }
+        m_arrived.notify_all();
+        if (responder) {
+            try {
+                if (const std::string answer = responder(chunk); !answer.empty())
+                    writeMaster(answer);
+            } catch (...) {
+                // Nobody to report to on this thread; the test sees the missing answer.
+            }
+        }
+    }
+}
+
+} // namespace zvu::test
