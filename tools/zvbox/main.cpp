@@ -1,0 +1,376 @@
+// zvbox: a simulated box on a pseudo-terminal, so the updater can be tried without the
+// hardware. It links the terminal as <config dir>/ports/COM<n>, shows every byte that
+// arrives with its time and the gap since the byte before, and can answer each CR.
+
+#include "config_dir.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <poll.h>
+#include <pty.h>
+#include <stdlib.h>
+#include <string>
+#include <string_view>
+#include <sys/time.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr const char* kUsage = R"(Usage: zvbox [OPTION]...
+A simulated box on a pseudo-terminal: the terminal is linked as <config dir>/ports/COM<n>,
+where the updater opens port n, and every byte that arrives is shown with the time of day
+and the gap since the byte before it (control bytes as <CR>, <LF>, <1A>, ...).
+
+  --port N             the port number to link as COM<N> (default 2)
+  --config-dir DIR     the config directory holding ports/ (default $XDG_CONFIG_HOME/zvu,
+                       or ~/.config/zvu)
+  --prompt TEXT        answer each CR received with TEXT; \r, \n, \t, \\ and \xHH are
+                       understood in TEXT
+  --transcript FILE    write the shown lines to FILE as well
+  --idle-exit SECONDS  end when nothing has arrived for SECONDS, once something has
+  --ready-file FILE    write the terminal's name to FILE once the link exists
+  --help               show this help and end
+
+Lines: time of day, gap since the previous received byte, "rx" for bytes received or "tx"
+for prompts sent, then the bytes. Lines starting with "#" are remarks. SIGINT or SIGTERM
+end zvbox; the link is removed on the way out.
+)";
+
+struct Options {
+    int port = 2;
+    std::optional<fs::path> configDir;
+    std::string prompt;
+    bool answerCr = false;
+    std::optional<fs::path> transcript;
+    std::optional<double> idleExitSeconds;
+    std::optional<fs::path> readyFile;
+};
+
+int g_signalPipe = -1;
+
+void onSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    (void)!write(g_signalPipe, &byte, 1);
+    errno = saved;
+}
+
+[[noreturn]] void usageError(const std::string& message) {
+    std::fprintf(stderr, "zvbox: %s\nTry 'zvbox --help'.\n", message.c_str());
+    std::exit(2);
+}
+
+[[noreturn]] void systemError(const std::string& what) {
+    std::fprintf(stderr, "zvbox: %s: %s\n", what.c_str(), std::strerror(errno));
+    std::exit(1);
+}
+
+std::optional<std::string> unescape(std::string_view text) {
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            bytes += text[i];
+            continue;
+        }
+        if (++i == text.size())
+            return std::nullopt;
+        switch (text[i]) {
+        case 'r':
+            bytes += '\r';
+            break;
+        case 'n':
+            bytes += '\n';
+            break;
+        case 't':
+            bytes += '\t';
+            break;
+        case '\\':
+            bytes += '\\';
+            break;
+        case 'x': {
+            const std::string hex(text.substr(i + 1, 2));
+            char* end = nullptr;
+            const long value = std::strtol(hex.c_str(), &end, 16);
+            if (hex.size() != 2 || *end != '\0')
+                return std::nullopt;
+            bytes += static_cast<char>(value);
+            i += 2;
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+    return bytes;
+}
+
+Options parseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        }
+        if (i + 1 >= argc)
+            usageError("unknown option or missing value: " + std::string(arg));
+        const std::string value = argv[++i];
+        char* end = nullptr;
+        if (arg == "--port") {
+            const long port = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || port < 1 || port > 255)
+                usageError("--port wants a number from 1 to 255");
+            options.port = static_cast<int>(port);
+        } else if (arg == "--config-dir") {
+            options.configDir = value;
+        } else if (arg == "--prompt") {
+            const auto prompt = unescape(value);
+            if (!prompt)
+                usageError("--prompt: bad escape in " + value);
+            options.prompt = *prompt;
+            options.answerCr = true;
+        } else if (arg == "--transcript") {
+            options.transcript = value;
+        } else if (arg == "--idle-exit") {
+            const double seconds = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !(seconds > 0))
+                usageError("--idle-exit wants a number of seconds above 0");
+            options.idleExitSeconds = seconds;
+        } else if (arg == "--ready-file") {
+            options.readyFile = value;
+        } else {
+            usageError("unknown option: " + std::string(arg));
+        }
+    }
+    return options;
+}
+
+// Printable bytes as they are, control and 8-bit bytes as <CR>, <LF> or <hex>.
+std::string visible(std::string_view bytes) {
+    std::string shown;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\r') {
+            shown += "<CR>";
+        } else if (byte == '\n') {
+            shown += "<LF>";
+        } else if (byte < 0x20 || byte >= 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "<%02X>", byte);
+            shown += hex;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+std::string timeOfDay() {
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%06ld", local.tm_hour, local.tm_min,
+                  local.tm_sec, static_cast<long>(now.tv_usec));
+    return text;
+}
+
+// A chunk split into lines: each piece ends after a CR (with an LF right behind it) or an LF.
+std::vector<std::string_view> splitLines(std::string_view chunk) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < chunk.size(); ++i) {
+        if (chunk[i] != '\r' && chunk[i] != '\n')
+            continue;
+        if (chunk[i] == '\r' && i + 1 < chunk.size() && chunk[i + 1] == '\n')
+            ++i;
+        lines.push_back(chunk.substr(start, i + 1 - start));
+        start = i + 1;
+    }
+    if (start < chunk.size())
+        lines.push_back(chunk.substr(start));
+    return lines;
+}
+
+void emitLine(std::FILE* transcript, const std::string& text) {
+    std::fprintf(stdout, "%s\n", text.c_str());
+    std::fflush(stdout);
+    if (transcript != nullptr) {
+        std::fprintf(transcript, "%s\n", text.c_str());
+        std::fflush(transcript);
+    }
+}
+
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t sent = write(fd, bytes.data(), bytes.size());
+        if (sent > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(sent));
+        } else if (sent < 0 && errno == EAGAIN) {
+            pollfd ready{fd, POLLOUT, 0};
+            if (poll(&ready, 1, 1000) == 0)
+                return; // the program does not read: drop the answer rather than hang
+        } else if (!(sent < 0 && errno == EINTR)) {
+            return;
+        }
+    }
+}
+
+void writeReadyFile(const fs::path& file, const std::string& slavePath) {
+    const fs::path temporary = file.string() + ".tmp";
+    std::FILE* out = std::fopen(temporary.c_str(), "w");
+    if (out == nullptr)
+        systemError("cannot write " + temporary.string());
+    std::fprintf(out, "%s\n", slavePath.c_str());
+    if (std::fclose(out) != 0 || std::rename(temporary.c_str(), file.c_str()) != 0)
+        systemError("cannot write " + file.string());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parseOptions(argc, argv);
+
+    std::FILE* transcript = nullptr;
+    if (options.transcript) {
+        transcript = std::fopen(options.transcript->c_str(), "w");
+        if (transcript == nullptr)
+            systemError("cannot write " + options.transcript->string());
+    }
+    const auto out = [transcript](const std::string& text) { emitLine(transcript, text); };
+
+    int signalPipe[2];
+    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        systemError("pipe");
+    g_signalPipe = signalPipe[1];
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        systemError("openpty");
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    char name[128];
+    if (ptsname_r(master, name, sizeof name) != 0)
+        systemError("ptsname");
+    const std::string slavePath = name;
+    // No echo or newline mapping until the program sets the line itself. The slave stays
+    // open here, so the program can close and reopen the port without a hang-up.
+    termios line{};
+    if (tcgetattr(slave, &line) == 0) {
+        cfmakeraw(&line);
+        tcsetattr(slave, TCSANOW, &line);
+    }
+
+    const fs::path configDir =
+        options.configDir ? *options.configDir : zvu::platform::configDirectory();
+    const fs::path portsDir = configDir / "ports";
+    const fs::path link = portsDir / ("COM" + std::to_string(options.port));
+    std::error_code error;
+    fs::create_directories(portsDir, error);
+    if (error) {
+        std::fprintf(stderr, "zvbox: cannot create %s: %s\n", portsDir.c_str(),
+                     error.message().c_str());
+        return 1;
+    }
+    const fs::file_status existing = fs::symlink_status(link, error);
+    if (fs::is_symlink(existing)) {
+        fs::remove(link, error);
+    } else if (fs::exists(existing)) {
+        std::fprintf(stderr, "zvbox: %s exists and is no link; not replacing it\n", link.c_str());
+        return 1;
+    }
+    fs::create_symlink(slavePath, link, error);
+    if (error) {
+        std::fprintf(stderr, "zvbox: cannot link %s: %s\n", link.c_str(), error.message().c_str());
+        return 1;
+    }
+    if (options.readyFile)
+        writeReadyFile(*options.readyFile, slavePath);
+
+    out("# zvbox: COM" + std::to_string(options.port) + " is " + link.string() + " -> " +
+        slavePath);
+    out("# zvbox: waiting for data; Ctrl-C ends");
+
+    std::optional<SteadyClock::time_point> lastByte;
+    std::string reason = "signal";
+    std::vector<char> buffer(4096);
+    for (;;) {
+        int timeoutMs = -1;
+        if (options.idleExitSeconds && lastByte) {
+            const auto idleEnd =
+                *lastByte + std::chrono::duration_cast<SteadyClock::duration>(
+                                std::chrono::duration<double>(*options.idleExitSeconds));
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(idleEnd - SteadyClock::now());
+            if (left.count() <= 0) {
+                reason = "idle";
+                break;
+            }
+            timeoutMs = static_cast<int>(left.count());
+        }
+        pollfd fds[2] = {{signalPipe[0], POLLIN, 0}, {master, POLLIN, 0}};
+        if (poll(fds, 2, timeoutMs) < 0) {
+            if (errno == EINTR)
+                continue;
+            systemError("poll");
+        }
+        if (fds[0].revents != 0)
+            break;
+        if (fds[1].revents == 0)
+            continue;
+        const ssize_t got = read(master, buffer.data(), buffer.size());
+        if (got <= 0) {
+            if (got < 0 && (errno == EAGAIN || errno == EINTR))
+                continue;
+            systemError("read");
+        }
+        const auto now = SteadyClock::now();
+        const std::string stamp = timeOfDay();
+        char gap[32] = "         -";
+        if (lastByte)
+            std::snprintf(gap, sizeof gap, "%+10.6f",
+                          std::chrono::duration<double>(now - *lastByte).count());
+        lastByte = now;
+        const std::string_view chunk(buffer.data(), static_cast<std::size_t>(got));
+        bool first = true;
+        for (const std::string_view piece : splitLines(chunk)) {
+            out(stamp + "  " + (first ? gap : " +0.000000") + "  rx  " + visible(piece));
+            first = false;
+            if (options.answerCr && piece.find('\r') != std::string_view::npos) {
+                writeAll(master, options.prompt);
+                out(timeOfDay() + "              tx  " + visible(options.prompt));
+            }
+        }
+    }
+
+    out("# zvbox: ended (" + reason + ")");
+    if (fs::read_symlink(link, error) == slavePath)
+        fs::remove(link, error);
+    close(master);
+    close(slave);
+    if (transcript != nullptr)
+        std::fclose(transcript);
+    return 0;
+}
