@@ -24,8 +24,12 @@ std::string defaultApplicationTitle(std::string_view programPath) {
     if (const auto dot = programPath.find('.'); dot != std::string_view::npos)
         programPath = programPath.substr(0, dot);
     std::string title(programPath);
-    for (std::size_t i = 1; i < title.size(); ++i)
-        title[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(title[i])));
+    for (char& c : title)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // Program files on the original platform were spelled in capitals ("ZVUCONF.EXE"), which
+    // gave "Zvuconf"; ours are lower case, so the first letter is raised to keep that title.
+    if (!title.empty())
+        title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
     return title;
 }
 

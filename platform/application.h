@@ -13,7 +13,7 @@ void setApplicationTitle(const std::string& title);
 std::string applicationTitle();
 
 // The title of a program that sets none: the file name of programPath without directory,
-// cut at its first full stop, first letter kept, the rest in lower case ("Zvuconf").
+// cut at its first full stop, the first letter in capitals, the rest in lower case ("Zvuconf").
 std::string defaultApplicationTitle(std::string_view programPath);
 
 // The application's answer to a failure that escapes an event handler: a modal box with

@@ -66,7 +66,10 @@ std::set<std::string> entriesOf(const fs::path& directory) {
 class ConfigDialog : public ::testing::Test {
 protected:
     // The title the program entry sets for a program file named zvuconf.
-    void SetUp() override { zvu::platform::setApplicationTitle(title); }
+    void SetUp() override {
+        ASSERT_EQ(title, "Zvuconf");
+        zvu::platform::setApplicationTitle(title);
+    }
 
     const std::string title = zvu::platform::defaultApplicationTitle("/usr/bin/zvuconf");
 
