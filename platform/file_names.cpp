@@ -1,5 +1,7 @@
 #include "file_names.h"
 
+#include "ascii_text.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -11,26 +13,16 @@ namespace zvu::platform {
 
 namespace {
 
-char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
 // The entry of directory whose name equals base without regard to case, first in byte order.
 std::optional<std::string> findCaseVariant(const std::string& directory, const std::string& base) {
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.c_str()));
-    if (!dir)
-        return std::nullopt;
     std::optional<std::string> best;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const std::string entryName = entry->d_name;
-        if (entryName == "." || entryName == "..")
-            continue;
+    for (std::string& entryName : directoryEntryNames(directory)) {
         if (equalsIgnoringAsciiCase(entryName, base) && (!best || entryName < *best))
-            best = entryName;
+            best = std::move(entryName);
     }
     return best;
 }
@@ -60,14 +52,17 @@ NameParts splitName(const std::string& name) {
             name.substr(slash + 1)};
 }
 
-bool equalsIgnoringAsciiCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
+std::vector<std::string> directoryEntryNames(const std::string& directory) {
+    std::vector<std::string> names;
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.c_str()));
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view entryName = entry->d_name;
+        if (entryName != "." && entryName != "..")
+            names.emplace_back(entryName);
     }
-    return true;
+    return names;
 }
 
 std::string resolveExistingName(const std::string& name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zvu::platform {
 
@@ -29,6 +30,8 @@ struct NameParts {
 NameParts splitName(const std::string& name);
 
 // ASCII letters compared without regard to case, every other byte exactly.
-bool equalsIgnoringAsciiCase(const std::string& a, const std::string& b);
+// The names in directory, "." and ".." left out, in the order the system lists them; none
+// when it cannot be listed.
+std::vector<std::string> directoryEntryNames(const std::string& directory);
 
 } // namespace zvu::platform

@@ -1,27 +1,14 @@
 #include "file_search.h"
 
+#include "ascii_text.h"
 #include "file_names.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <ctime>
-#include <memory>
 
 namespace zvu::platform {
-
-namespace {
-
-char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
-} // namespace
 
 bool wildcardMatch(std::string_view mask, std::string_view name) {
     // Greedy scan; on a mismatch after a '*' the star takes one more character and retries.
@@ -51,17 +38,8 @@ bool wildcardMatch(std::string_view mask, std::string_view name) {
 
 std::vector<std::string> listMatching(const std::string& pattern) {
     const NameParts parts = splitName(pattern);
-    std::vector<std::string> names;
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(parts.directory.c_str()));
-    if (!dir)
-        return names;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const std::string_view entryName = entry->d_name;
-        if (entryName == "." || entryName == "..")
-            continue;
-        if (wildcardMatch(parts.base, entryName))
-            names.emplace_back(entryName);
-    }
+    std::vector<std::string> names = directoryEntryNames(parts.directory);
+    std::erase_if(names, [&](const std::string& name) { return !wildcardMatch(parts.base, name); });
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -1,5 +1,7 @@
 #include "profile_file.h"
 
+#include "ascii_text.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
@@ -29,20 +31,6 @@ std::string_view trimRight(std::string_view text) {
 
 std::string_view trim(std::string_view text) {
     return trimRight(trimLeft(text));
-}
-
-char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    }
-    return true;
 }
 
 std::string_view withoutQuotes(std::string_view value) {
@@ -236,7 +224,7 @@ public:
             return Section{std::string_view::npos, 0, end};
         for (std::size_t header = end; header < m_lines.size(); header = end) {
             end = nextHeader(header + 1);
-            if (sameName(meaning(header).name, name))
+            if (equalsIgnoringAsciiCase(meaning(header).name, name))
                 return Section{header, header + 1, end};
         }
         return std::nullopt;
@@ -245,7 +233,7 @@ public:
     std::optional<std::size_t> findKey(const Section& section, std::string_view key) const {
         for (std::size_t i = section.begin; i < section.end; ++i) {
             const LineMeaning line = meaning(i);
-            if (line.kind == LineKind::Entry && sameName(line.name, key))
+            if (line.kind == LineKind::Entry && equalsIgnoringAsciiCase(line.name, key))
                 return i;
         }
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include "Unit2.h"
 #include "VXCom32.h"
 #include "application.h"
+#include "ascii_text.h"
 #include "file_names.h"
 #include "file_search.h"
 #include "form_style.h"
