@@ -13,3 +13,22 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+# Fuzzing: a clang build of its own, each target run for a short fixed time from the
+# committed seeds (new inputs go to a scratch directory, crashes under build-fuzz/crashes).
+# A crash, a sanitizer report or a leak fails the script. fuzz/README.md has the longer run.
+fuzz_build="${ZVU_FUZZ_BUILD_DIR:-$top/build-fuzz}"
+fuzz_seconds="${ZVU_FUZZ_SECONDS:-15}"
+CC=clang CXX=clang++ cmake -S "$top" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZVU_FUZZ=ON -DZVU_BUILD_TESTS=OFF
+cmake --build "$fuzz_build" --target zvu_fuzzers
+mkdir -p "$fuzz_build/crashes"
+for target in profile_file_fuzz integer_text_fuzz settings_flag_fuzz text_line_fuzz; do
+    scratch="$(mktemp -d)"
+    echo "Fuzzing $target for ${fuzz_seconds}s"
+    ASAN_OPTIONS=detect_leaks=1 "$fuzz_build/fuzz/$target" -max_total_time="$fuzz_seconds" \
+        -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$fuzz_build/crashes/$target-" "$scratch" "$top/fuzz/corpus/$target" \
+        || { rm -rf "$scratch"; echo "$target failed" >&2; exit 1; }
+    rm -rf "$scratch"
+done
