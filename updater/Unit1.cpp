@@ -10,6 +10,7 @@
 #include "form_style.h"
 #include "integer_text.h"
 #include "message_box.h"
+#include "session.h"
 #include "settings_names.h"
 #include "text_codec.h"
 #include "text_file.h"
@@ -176,6 +177,12 @@ void TForm1::FormCreate() {
 
 void TForm1::AddLog(const std::string& line) {
     Memo1->addLine(line);
+    // Unattended, nobody sees the window: standard output carries the log as it grows.
+    if (platform::unattended()) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
 }
 
 std::string TForm1::startTimeText(const platform::DateTime& local) const {
@@ -256,7 +263,11 @@ bool TForm1::CheckFrequencyFile() {
     box.buttons = {platform::BoxButton::Abort};
     box.closeCountsAs = platform::BoxButton::Abort;
     platform::showBox(box);
-    platform::requestQuit();
+    // A scheduler tells this ending from a completed pass by the exit code.
+    if (platform::unattended())
+        platform::requestExit(2);
+    else
+        platform::requestQuit();
     return false;
 }
 
