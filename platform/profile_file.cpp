@@ -312,9 +312,23 @@ std::filesystem::path replacedFile(const std::filesystem::path& path) {
     return target.empty() ? path : target;
 }
 
+// Temporary copies are made and renamed only under the writers' lock, so one found while
+// holding it was left by a writer that died mid-write; without this they pile up.
+void removeLeftoverCopies(const std::filesystem::path& target) {
+    const std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
+    const std::string prefix = target.filename().string() + ".tmp.";
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(dir, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->path().filename().string().starts_with(prefix))
+            ::unlink(entry->path().c_str());
+    }
+}
+
 // Writes content to a new file beside target and renames it over target.
 bool replaceAtomically(const std::filesystem::path& target, const std::string& content,
                        const struct stat* existing, SystemError& error) {
+    removeLeftoverCopies(target);
     const std::filesystem::path dir = target.parent_path();
     const mode_t mode = existing != nullptr ? (existing->st_mode & 07777) : 0666;
     std::filesystem::path temp;
