@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-qpa-plugins libgl-dev
     libgtest-dev libgmock-dev
     clang libclang-rt-14-dev
-    minicom desktop-file-utils util-linux procps
+    minicom desktop-file-utils librsvg2-bin util-linux procps
 )
 
 missing=()

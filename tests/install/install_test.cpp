@@ -1,0 +1,226 @@
+// `cmake --install` of this build into a temporary prefix: the programs, their icons, the
+// desktop entries, the manual pages and the scheduling examples, each where a desktop and
+// man(1) look for it, naming the installed paths.
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::array<std::string, 2> kPrograms{"zvupdate", "zvuconf"};
+const std::array<int, 8> kIconSizes{16, 22, 24, 32, 48, 64, 128, 256};
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+struct Result {
+    int status = -1;
+    std::string output; // standard output and standard error together
+};
+
+// Runs a shell command; its standard output and standard error come back together.
+Result run(const std::string& command) {
+    Result result;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return result;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        result.output.append(buffer, got);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+bool haveCommand(const std::string& name) {
+    return run("command -v " + name + " >/dev/null").status == 0;
+}
+
+std::string quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
+
+// The keys of a desktop entry's main group.
+std::map<std::string, std::string> desktopKeys(const fs::path& path) {
+    std::map<std::string, std::string> keys;
+    std::istringstream in(readText(path));
+    for (std::string line; std::getline(in, line);)
+        if (const auto equals = line.find('='); equals != std::string::npos && line[0] != '#')
+            keys[line.substr(0, equals)] = line.substr(equals + 1);
+    return keys;
+}
+
+// One install for the whole suite; every test looks at it.
+class Install : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string pattern = (fs::temp_directory_path() / "zvu-install-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        s_prefix = new fs::path(pattern);
+        s_install = new Result(
+            run("cmake --install " + quoted(ZVU_BUILD_DIR) + " --prefix " + quoted(*s_prefix)));
+    }
+    static void TearDownTestSuite() {
+        std::error_code ignored;
+        fs::remove_all(*s_prefix, ignored);
+        delete s_prefix;
+        delete s_install;
+    }
+    void SetUp() override { ASSERT_EQ(s_install->status, 0) << s_install->output; }
+
+    static const fs::path& prefix() { return *s_prefix; }
+    static fs::path share() { return *s_prefix / "share"; }
+    static fs::path examples() { return share() / "doc" / "zvu" / "examples"; }
+
+private:
+    static fs::path* s_prefix;
+    static Result* s_install;
+};
+fs::path* Install::s_prefix = nullptr;
+Result* Install::s_install = nullptr;
+
+TEST_F(Install, PutsEveryFileInItsPlace) {
+    std::vector<fs::path> expected;
+    for (const std::string& program : kPrograms) {
+        expected.push_back(prefix() / "bin" / program);
+        expected.push_back(share() / "applications" / (program + ".desktop"));
+        expected.push_back(share() / "man" / "man1" / (program + ".1"));
+        expected.push_back(share() / "icons/hicolor/scalable/apps" / (program + ".svg"));
+        for (int size : kIconSizes)
+            expected.push_back(share() / "icons/hicolor" /
+                               (std::to_string(size) + "x" + std::to_string(size)) / "apps" /
+                               (program + ".png"));
+    }
+    expected.push_back(examples() / "systemd" / "zvupdate.service");
+    expected.push_back(examples() / "systemd" / "zvupdate.timer");
+    expected.push_back(examples() / "zvupdate.crontab");
+    expected.push_back(share() / "doc" / "zvu" / "README.md");
+    for (const fs::path& path : expected) {
+        SCOPED_TRACE(path.string());
+        ASSERT_TRUE(fs::is_regular_file(path));
+        EXPECT_GT(fs::file_size(path), 0u);
+    }
+    for (const std::string& program : kPrograms)
+        EXPECT_EQ(access((prefix() / "bin" / program).c_str(), X_OK), 0) << program;
+}
+
+TEST_F(Install, PngIconsHaveTheSizeOfTheirFolder) {
+    for (const std::string& program : kPrograms)
+        for (int size : kIconSizes) {
+            const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+            SCOPED_TRACE(program + " " + folder);
+            const std::string png =
+                readText(share() / "icons/hicolor" / folder / "apps" / (program + ".png"));
+            ASSERT_GE(png.size(), 24u);
+            ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+            const auto bigEndian = [&](std::size_t at) {
+                std::uint32_t value = 0;
+                for (std::size_t i = 0; i < 4; ++i)
+                    value = value << 8 | static_cast<unsigned char>(png[at + i]);
+                return value;
+            };
+            EXPECT_EQ(bigEndian(16), static_cast<std::uint32_t>(size)); // IHDR width
+            EXPECT_EQ(bigEndian(20), static_cast<std::uint32_t>(size)); // IHDR height
+        }
+}
+
+TEST_F(Install, DesktopEntriesValidateAndNameTheInstalledProgramAndIcon) {
+    for (const std::string& program : kPrograms) {
+        SCOPED_TRACE(program);
+        const fs::path entry = share() / "applications" / (program + ".desktop");
+        // Clean: no errors, and no warnings or hints either.
+        const Result validated = run("desktop-file-validate " + quoted(entry));
+        EXPECT_EQ(validated.status, 0) << validated.output;
+        EXPECT_EQ(validated.output, "");
+
+        const auto keys = desktopKeys(entry);
+        EXPECT_EQ(keys.at("Exec"), (prefix() / "bin" / program).string());
+        EXPECT_EQ(keys.at("Icon"), program);
+    }
+    // The updater is a scheduled job, kept out of the menus; the dialog is in them.
+    const auto updater = desktopKeys(share() / "applications/zvupdate.desktop");
+    ASSERT_EQ(updater.count("NoDisplay"), 1u);
+    EXPECT_EQ(updater.at("NoDisplay"), "true");
+    EXPECT_EQ(desktopKeys(share() / "applications/zvuconf.desktop").count("NoDisplay"), 0u);
+}
+
+TEST_F(Install, ManPagesRenderWithoutWarnings) {
+    if (!haveCommand("man"))
+        GTEST_SKIP() << "man is not installed";
+    for (const std::string& program : kPrograms) {
+        SCOPED_TRACE(program);
+        const fs::path page = share() / "man" / "man1" / (program + ".1");
+        // Only what man and groff complain about: the page itself goes nowhere.
+        const Result shown =
+            run("{ MANWIDTH=80 man --warnings -l " + quoted(page) + " >/dev/null; }");
+        EXPECT_EQ(shown.status, 0) << shown.output;
+        EXPECT_EQ(shown.output, "");
+        std::string title = program + "(1)";
+        for (char& c : title)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const Result text = run("MANWIDTH=80 man -l " + quoted(page));
+        EXPECT_EQ(text.output.rfind(title, 0), 0u) << text.output;
+        EXPECT_NE(text.output.find("\nSYNOPSIS\n       " + program + "\n"), std::string::npos)
+            << text.output;
+    }
+}
+
+TEST_F(Install, SchedulingExamplesStartTheInstalledUpdater) {
+    const std::string updater = (prefix() / "bin" / "zvupdate").string();
+    const std::string service = readText(examples() / "systemd" / "zvupdate.service");
+    EXPECT_NE(service.find("\nExecStart=" + updater + "\n"), std::string::npos) << service;
+    const std::string timer = readText(examples() / "systemd" / "zvupdate.timer");
+    EXPECT_NE(timer.find("\nOnCalendar="), std::string::npos) << timer;
+    EXPECT_NE(timer.find("\nWantedBy=timers.target\n"), std::string::npos) << timer;
+
+    // The crontab's one entry: five time fields, then the installed program.
+    std::istringstream crontab(readText(examples() / "zvupdate.crontab"));
+    std::vector<std::string> entries;
+    for (std::string line; std::getline(crontab, line);)
+        if (!line.empty() && line[0] != '#')
+            entries.push_back(line);
+    ASSERT_EQ(entries.size(), 1u);
+    std::istringstream fields(entries[0]);
+    std::vector<std::string> words;
+    for (std::string word; fields >> word;)
+        words.push_back(word);
+    ASSERT_GE(words.size(), 6u) << entries[0];
+    EXPECT_EQ(words[5], updater) << entries[0];
+
+    if (!haveCommand("systemd-analyze"))
+        GTEST_SKIP() << "systemd-analyze is not installed";
+    const Result verified = run("systemd-analyze verify --man=no " +
+                                quoted(examples() / "systemd" / "zvupdate.service") + " " +
+                                quoted(examples() / "systemd" / "zvupdate.timer"));
+    EXPECT_EQ(verified.status, 0) << verified.output;
+}
+
+TEST_F(Install, InstalledTextsHoldNoUnfilledPlaceholder) {
+    for (const auto& entry : fs::recursive_directory_iterator(share())) {
+        if (!entry.is_regular_file() || entry.path().extension() == ".png")
+            continue;
+        const std::string text = readText(entry.path());
+        for (const char* placeholder : {"@ZVU_", "@PROJECT_"})
+            EXPECT_EQ(text.find(placeholder), std::string::npos)
+                << entry.path() << " holds " << placeholder;
+    }
+}
+
+} // namespace
