@@ -74,8 +74,8 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "zvu-install-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         s_prefix = new fs::path(pattern);
-        s_install = new Result(
-            run("cmake --install " + quoted(ZVU_BUILD_DIR) + " --prefix " + quoted(*s_prefix)));
+        s_install = new Result(run(quoted(CMAKE_COMMAND_PATH) + " --install " +
+                                   quoted(ZVU_BUILD_DIR) + " --prefix " + quoted(*s_prefix)));
     }
     static void TearDownTestSuite() {
         std::error_code ignored;
