@@ -290,7 +290,10 @@ void storeValue(ProfileText& text, std::string_view section, std::string_view ke
     const std::string entry = std::string(key) + "=" + std::string(value);
     const std::optional<ProfileText::Section> found = text.findSection(trimRight(section));
     if (!found) {
-        text.appendLine("[" + std::string(section) + "]");
+        // Built piecewise: g++ 12 warns falsely (-Wrestrict) on "[" + std::string(...).
+        std::string header(1, '[');
+        header.append(section).append(1, ']');
+        text.appendLine(header);
         text.appendLine(entry);
         return;
     }
