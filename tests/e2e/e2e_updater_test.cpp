@@ -1,0 +1,322 @@
+// The built updater run as a process, in real time, against a box on a pseudo-terminal:
+// one whole pass with both options on, from the first keystroke of the upload to the
+// saved log and the recorded file name. The pass runs once for the suite (it lasts about
+// 35 s); each test then checks one thing it left behind.
+#include "pty_box.h"
+#include "temp_config.h"
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace zvu::test {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr int kPort = 7;
+// The pass needs about 35 s; a pass that hangs (a box nobody answers) never meets this.
+constexpr int kPassBoundMs = 120'000;
+// How much earlier than its nominal length a pause may look at the box: the box's reader
+// thread may take a moment to wake for one byte and not for the next.
+constexpr auto kTolerance = 5ms;
+
+// A fixed zone far from UTC, written as a rule so no zone database is needed: a clock
+// text in local time cannot pass for UTC.
+constexpr const char* kZone = "ZVU-5:30";
+
+const std::vector<std::string> kElementLines = {
+    "AO-07",
+    "1 07530U 74089B   98354.52800382 -.00000027  00000-0  10000-3 0  6459",
+    "2 07530 101.7034  26.1398 0011890 262.1372  97.8365 12.53559526 61457",
+};
+// The last line has no line end: it still goes out with its CR.
+const std::vector<std::string> kFrequencyLines = {
+    "AO-07  145.9500  29.4500 USB",
+    "UO-11  145.8260 145.8260 FM",
+};
+
+std::string joinCrLf(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+std::string iniText(const std::string& lastFile, const std::string& pathKepler) {
+    return "[Settings]\r\nCommport=" + std::to_string(kPort) +
+           "\r\nBaudrate=9600\r\nRom=0\r\n[Options]\r\nKepler=1\r\nTime=1\r\n[File]\r\nLastFile=" +
+           lastFile + "\r\nPathKepler=" + pathKepler + "\r\n";
+}
+
+// Control bytes shown as <0D>, so a failure message says which byte differs.
+std::string visible(const std::string& bytes) {
+    std::string shown;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "<%02X>", byte);
+            shown += hex;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+// One send of the dialogue and how long the updater waits before its next send.
+struct Send {
+    std::string bytes;
+    std::chrono::milliseconds gapAfter;
+};
+
+constexpr std::size_t kClockTextSize = 17; // YY/MM/DD HH:MM:SS
+
+// Every send the box should see, in order; the clock text stands as 17 '#'.
+std::vector<Send> expectedSends() {
+    std::vector<Send> sends = {
+        {"Q\r", 1000ms}, {"3", 1000ms}, {"3", 1000ms}, {"Y", 1000ms}, {"N", 1000ms}};
+    for (const std::string& line : kElementLines)
+        sends.push_back({line + '\r', 250ms});
+    sends.push_back({"\x1a", 5500ms});
+    for (const std::string& line : kFrequencyLines)
+        sends.push_back({line + '\r', 250ms});
+    sends.back().gapAfter += 1000ms; // the pause and read before the second Ctrl-Z
+    sends.push_back({"\x1a", 5500ms});
+    // Then the port closes and the upload waits 4 s before the clock dialogue opens it again.
+    sends.push_back({"Q\r", 1000ms + 4000ms});
+    sends.push_back({"5", 200ms});
+    sends.push_back({"\r", 200ms});
+    sends.push_back({std::string(kClockTextSize, '#') + '\r', 100ms});
+    sends.push_back({"Q\r", 0ms});
+    return sends;
+}
+
+std::string concatenated(const std::vector<Send>& sends) {
+    std::string bytes;
+    for (const Send& send : sends)
+        bytes += send.bytes;
+    return bytes;
+}
+
+std::vector<std::string> splitCrLf(std::string text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    if (start < text.size())
+        lines.push_back(text.substr(start) + "<no line end>");
+    return lines;
+}
+
+// What one pass left behind.
+struct PassResult {
+    std::unique_ptr<TempConfig> config;
+    fs::path elementDir;
+    bool started = false;
+    bool endedInTime = false;
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    int exitCode = -1;
+    std::string output; // standard output and standard error, for failure messages
+    std::string received;
+    std::vector<PtyBox::Chunk> chunks;
+    // The same moment on both clocks, to turn chunk times into UTC.
+    SteadyClock::time_point steadyAtEnd;
+    std::chrono::system_clock::time_point systemAtEnd;
+};
+
+class UpdaterPass : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_pass = new PassResult;
+        run(*s_pass);
+    }
+    static void TearDownTestSuite() {
+        delete s_pass;
+        s_pass = nullptr;
+    }
+
+    static const PassResult& pass() { return *s_pass; }
+    static std::string context() { return "zvupdate said:\n" + s_pass->output; }
+
+private:
+    static void run(PassResult& result) {
+        result.config = std::make_unique<TempConfig>();
+        const TempConfig& config = *result.config;
+        result.elementDir = config.root() / "keps";
+        config.writeFile("keps/orbs101n.ele", joinCrLf(kElementLines));
+        // Listed after orbs101n.ele but a day older: the age picks, not the name.
+        const fs::path older = config.writeFile("keps/orbs102n.ele", "OLD\r\n");
+        fs::last_write_time(older, fs::last_write_time(older) - 24h);
+        std::string frequency = joinCrLf(kFrequencyLines);
+        frequency.resize(frequency.size() - 2);
+        config.writeFile("keps/Freq.dat", frequency);
+        config.writeIni(iniText("orbs100n.ele", result.elementDir.string() + "/"));
+
+        PtyBox box(config.portsDir(), kPort);
+        // A box that answers: what it says must not disturb the dialogue.
+        box.setResponder([](std::string_view chunk) {
+            return chunk.find('\r') != std::string_view::npos ? std::string("\r\n>") : "";
+        });
+
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_CONFIG_HOME", QString::fromStdString((config.root() / "config")));
+        // The C locale gives "/" and ":" as separators.
+        environment.remove("LANG");
+        environment.remove("LANGUAGE");
+        environment.insert("LC_ALL", "C");
+        environment.insert("TZ", kZone);
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setProgram(QStringLiteral(ZVUPDATE_PATH));
+        process.start();
+        result.started = process.waitForStarted(10'000);
+        if (result.started) {
+            result.endedInTime = process.waitForFinished(kPassBoundMs);
+            if (!result.endedInTime) {
+                process.kill();
+                process.waitForFinished(10'000);
+            }
+            result.exitStatus = process.exitStatus();
+            result.exitCode = process.exitCode();
+        }
+        result.output = process.readAll().toStdString();
+
+        // The reader thread may still be taking the last bytes.
+        box.waitForTotal(concatenated(expectedSends()).size(), 2s);
+        result.received = box.received();
+        result.chunks = box.chunks();
+        result.steadyAtEnd = SteadyClock::now();
+        result.systemAtEnd = std::chrono::system_clock::now();
+    }
+
+    static PassResult* s_pass;
+};
+
+PassResult* UpdaterPass::s_pass = nullptr;
+
+TEST_F(UpdaterPass, EndsByItselfWithExitCodeZero) {
+    ASSERT_TRUE(pass().started) << "cannot start " << ZVUPDATE_PATH;
+    ASSERT_TRUE(pass().endedInTime) << "still running after " << kPassBoundMs << " ms\n"
+                                    << context();
+    EXPECT_EQ(pass().exitStatus, QProcess::NormalExit) << context();
+    EXPECT_EQ(pass().exitCode, 0) << context();
+}
+
+TEST_F(UpdaterPass, BoxReceivesUploadDialogueThenClockDialogue) {
+    const std::string expected = concatenated(expectedSends());
+    const std::string& received = pass().received;
+    ASSERT_EQ(received.size(), expected.size()) << "received: " << visible(received) << "\n"
+                                                << context();
+
+    const std::size_t clockAt = expected.find('#');
+    EXPECT_EQ(visible(received.substr(0, clockAt)), visible(expected.substr(0, clockAt)));
+    const std::string clock = received.substr(clockAt, kClockTextSize + 1);
+    EXPECT_TRUE(std::regex_match(clock, std::regex(R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d\r)")))
+        << visible(clock);
+    const std::size_t tailAt = clockAt + kClockTextSize + 1;
+    EXPECT_EQ(visible(received.substr(tailAt)), visible(expected.substr(tailAt)));
+}
+
+TEST_F(UpdaterPass, ClockTextIsUtcAtTheMomentItIsSent) {
+    const std::vector<Send> sends = expectedSends();
+    const std::size_t clockAt = concatenated(sends).find('#');
+    const std::string& received = pass().received;
+    ASSERT_GE(received.size(), clockAt + kClockTextSize) << context();
+    std::tm fields{};
+    ASSERT_NE(
+        strptime(received.substr(clockAt, kClockTextSize).c_str(), "%y/%m/%d %H:%M:%S", &fields),
+        nullptr)
+        << visible(received.substr(clockAt, kClockTextSize));
+    const auto sentAsText = std::chrono::system_clock::from_time_t(timegm(&fields));
+
+    // When the clock text arrived, on the system clock.
+    std::optional<SteadyClock::time_point> arrival;
+    std::size_t offset = 0;
+    for (const PtyBox::Chunk& chunk : pass().chunks) {
+        if (!arrival && offset + chunk.bytes.size() > clockAt)
+            arrival = chunk.at;
+        offset += chunk.bytes.size();
+    }
+    ASSERT_TRUE(arrival);
+    const auto arrivedUtc =
+        pass().systemAtEnd - std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                 pass().steadyAtEnd - *arrival);
+    // The text drops the milliseconds and is read just before it is sent.
+    EXPECT_LE(sentAsText, arrivedUtc + 1s);
+    EXPECT_GE(sentAsText, arrivedUtc - 3s);
+}
+
+TEST_F(UpdaterPass, EveryPauseAtTheBoxLastsAtLeastItsLength) {
+    const std::vector<Send> sends = expectedSends();
+    ASSERT_EQ(pass().received.size(), concatenated(sends).size()) << context();
+
+    // The arrival of each send's first byte.
+    std::vector<SteadyClock::time_point> starts;
+    std::size_t sendStart = 0;
+    std::size_t sendIndex = 0;
+    std::size_t chunkStart = 0;
+    for (const PtyBox::Chunk& chunk : pass().chunks) {
+        const std::size_t chunkEnd = chunkStart + chunk.bytes.size();
+        while (sendIndex < sends.size() && sendStart < chunkEnd) {
+            starts.push_back(chunk.at);
+            sendStart += sends[sendIndex++].bytes.size();
+        }
+        chunkStart = chunkEnd;
+    }
+    ASSERT_EQ(starts.size(), sends.size());
+
+    for (std::size_t i = 0; i + 1 < sends.size(); ++i) {
+        const auto gap =
+            std::chrono::duration_cast<std::chrono::milliseconds>(starts[i + 1] - starts[i]);
+        EXPECT_GE(gap.count(), (sends[i].gapAfter - kTolerance).count())
+            << "ms after send " << i << " (" << visible(sends[i].bytes) << ")";
+    }
+}
+
+TEST_F(UpdaterPass, LogFileHoldsThePassInOrder) {
+    const fs::path logFile = pass().elementDir / "ZVU.LOG";
+    ASSERT_TRUE(fs::is_regular_file(logFile)) << context();
+    const std::string log = readFile(logFile);
+    ASSERT_TRUE(log.ends_with("\r\n")) << visible(log);
+    const std::vector<std::string> lines = splitCrLf(log);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(std::regex_match(
+        lines[0], std::regex(R"(Zenivox Updater Started :\d{4}/\d\d/\d\d \d\d:\d\d:\d\d)")))
+        << lines[0];
+    const std::vector<std::string> rest(lines.begin() + 1, lines.end());
+    EXPECT_EQ(rest, (std::vector<std::string>{
+                        "Last KeplerFile Uploaded: orbs100n.ele",
+                        "Last KeplerFile Found  : orbs101n.ele",
+                        "Uploaded new kepler file",
+                        "Updating clock Zenivox",
+                        std::string(44, '='),
+                    }));
+}
+
+TEST_F(UpdaterPass, SettingsRecordTheUploadedFileInPlace) {
+    const std::string ini = readFile(pass().config->iniPath());
+    EXPECT_EQ(visible(ini), visible(iniText("orbs101n.ele", pass().elementDir.string() + "/")))
+        << context();
+}
+
+} // namespace
+} // namespace zvu::test
