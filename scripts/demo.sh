@@ -1,3 +1,128 @@
 #!/usr/bin/env bash
-echo "The updater is not built yet: the main job comes with it." >&2
-exit 1
+# One whole updater pass against the simulated box, with the sample element directory, in a
+# throw-away config directory: builds what is needed, runs the pass, then shows the log the
+# updater saved, every byte the box received and the file name it recorded. Exits non-zero
+# when the pass did not complete.
+set -euo pipefail
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$top/build"
+pass_bound=180 # seconds; a pass with the sample files takes about 45
+
+echo "zvu demo: builds the programs, then runs one updater pass against a simulated box."
+echo "After the build the pass takes about a minute."
+
+"$top/scripts/install-deps.sh"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZVU_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build"
+zvupdate="$build/updater/zvupdate"
+zvbox="$build/tools/zvbox/zvbox"
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/zvu-demo-XXXXXX")"
+box_pid=""
+updater_pid=""
+cleanup() {
+    set +e # every step runs, whatever the one before returned
+    if [ -n "$updater_pid" ]; then
+        kill "$updater_pid" 2>/dev/null
+        wait "$updater_pid" 2>/dev/null
+    fi
+    if [ -n "$box_pid" ]; then
+        kill "$box_pid" 2>/dev/null
+        wait "$box_pid" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# The settings: the box on COM2 at 9600 baud, both updates on, and a last uploaded file that
+# is not in the directory, so the newest one goes out.
+config="$work/config/zvu"
+keps="$work/keps"
+mkdir -p "$config"
+printf '%s\r\n' "[Settings]" "Commport=2" "Baudrate=9600" "Rom=0" \
+    "[Options]" "Kepler=1" "Time=1" \
+    "[File]" "LastFile=orbs000n.ele" "PathKepler=$keps/" >"$config/ZVU.INI"
+
+# The sample directory; the updater takes the element file modified last.
+cp -r "$top/examples/keps" "$keps"
+touch -d '2 days ago' "$keps/Freq.dat" "$keps/orbs354n.ele"
+touch -d '1 day ago' "$keps/orbs355n.ele"
+
+# The box answers each line with a prompt, as the real one does; its answers show in the
+# updater's monitor window.
+transcript="$work/box-transcript.txt"
+"$zvbox" --port 2 --config-dir "$config" --prompt '\r\n>' \
+    --transcript "$transcript" --ready-file "$work/box.ready" >/dev/null &
+box_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/box.ready" ] && [ -L "$config/ports/COM2" ] && break
+    kill -0 "$box_pid" 2>/dev/null || { echo "zvbox ended before linking COM2" >&2; exit 1; }
+    sleep 0.1
+done
+[ -L "$config/ports/COM2" ] || { echo "zvbox did not link COM2 within 10 s" >&2; exit 1; }
+echo "Simulated box on COM2: $(readlink "$config/ports/COM2")"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    export QT_QPA_PLATFORM=offscreen
+    echo "No display: the updater's windows stay offscreen."
+fi
+echo "Running zvupdate (the pass starts 3 s after it comes up) ..."
+started=$SECONDS
+XDG_CONFIG_HOME="$work/config" "$zvupdate" >"$work/zvupdate.out" 2>&1 &
+updater_pid=$!
+next_note=10
+while kill -0 "$updater_pid" 2>/dev/null; do
+    elapsed=$((SECONDS - started))
+    if [ "$elapsed" -ge "$pass_bound" ]; then
+        echo "zvupdate still running after ${pass_bound} s; stopping it" >&2
+        kill "$updater_pid"
+        break
+    fi
+    if [ "$elapsed" -ge "$next_note" ]; then
+        received=$(grep -c '  rx  ' "$transcript" 2>/dev/null || true)
+        echo "  ... ${elapsed} s, ${received} lines received by the box so far"
+        next_note=$((next_note + 10))
+    fi
+    sleep 0.5
+done
+status=0
+wait "$updater_pid" || status=$?
+updater_pid=""
+echo "zvupdate ended after $((SECONDS - started)) s with exit code $status"
+
+# Let the box take the last bytes, then stop it (it writes its closing line).
+sleep 0.5
+kill "$box_pid" 2>/dev/null || true
+wait "$box_pid" 2>/dev/null || true
+box_pid=""
+
+# Qt's notes on an offscreen run are noise when the pass went well.
+if { [ "$status" -ne 0 ] || [ ! -f "$keps/ZVU.LOG" ]; } && [ -s "$work/zvupdate.out" ]; then
+    echo
+    echo "=== zvupdate's output ==="
+    cat "$work/zvupdate.out"
+fi
+echo
+echo "=== ZVU.LOG (the updater's log of the pass) ==="
+log_found=0
+if [ -f "$keps/ZVU.LOG" ]; then
+    log_found=1
+    tr -d '\r' <"$keps/ZVU.LOG"
+else
+    echo "(no ZVU.LOG: the pass did not complete)"
+fi
+echo
+echo "=== What the box received (time, gap since the byte before, bytes) ==="
+cat "$transcript"
+echo
+echo "=== LastFile in ZVU.INI now ==="
+grep -i '^LastFile=' "$config/ZVU.INI" | tr -d '\r'
+
+if [ "$log_found" -ne 1 ] || [ "$status" -ne 0 ]; then
+    echo "The pass did not complete." >&2
+    exit 1
+fi
+echo
+echo "The pass completed."
