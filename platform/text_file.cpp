@@ -94,7 +94,8 @@ bool TextLineReader::readLine(std::string& line) {
         const auto first = m_buffer.begin() + static_cast<std::ptrdiff_t>(m_begin);
         const auto last = m_buffer.begin() + static_cast<std::ptrdiff_t>(m_end);
         const auto stop = std::find_if(first, last, [](char c) { return c == kCr || c == kCtrlZ; });
-        line.append(first, stop);
+        // By pointer and count: the iterator form builds a temporary copy of every line.
+        line.append(&*first, static_cast<std::size_t>(stop - first));
         any = any || stop != first;
         if (stop == last) {
             m_begin = m_end;
