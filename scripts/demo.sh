@@ -64,9 +64,9 @@ done
 [ -L "$config/ports/COM2" ] || { echo "zvbox did not link COM2 within 10 s" >&2; exit 1; }
 echo "Simulated box on COM2: $(readlink "$config/ports/COM2")"
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    export QT_QPA_PLATFORM=offscreen
-    echo "No display: the updater's windows stay offscreen."
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    # The updater then runs offscreen and unattended by itself: nothing waits for a person.
+    echo "No display: the updater runs unattended, its windows offscreen."
 fi
 echo "Running zvupdate (the pass starts 3 s after it comes up) ..."
 started=$SECONDS
