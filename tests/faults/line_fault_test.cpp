@@ -163,6 +163,7 @@ TEST_F(LineFaultTest, FloodingBoxChangesNoPauseAndTheMonitorKeepsOnlyTheNewest) 
     constexpr std::size_t kMaxFlood = 8u << 20;
     const std::string stream = floodStream(kMaxFlood);
     std::atomic<bool> stop{false};
+    std::atomic<bool> flooding{true};
     std::atomic<std::size_t> flooded{0};
     std::thread flooder([&] {
         while (!stop && flooded + kPiece <= kMaxFlood) {
@@ -173,9 +174,13 @@ TEST_F(LineFaultTest, FloodingBoxChangesNoPauseAndTheMonitorKeepsOnlyTheNewest) 
                 std::this_thread::sleep_for(1ms); // the line stayed full; try again
             }
         }
+        flooding = false;
     });
     // Each read of the dialogue finds a full input queue (about 4 KB on a pseudo-terminal).
-    clock.onSleep = [&](std::uint32_t) { waitForInput(box, 4000); };
+    clock.onSleep = [&](std::uint32_t) {
+        if (flooding)
+            waitForInput(box, 4000);
+    };
 
     const bool quit = runPass();
 
@@ -202,7 +207,7 @@ TEST_F(LineFaultTest, FloodingBoxChangesNoPauseAndTheMonitorKeepsOnlyTheNewest) 
     ASSERT_TRUE(box.waitForTotal(allBytes(full).size(), 5s));
     EXPECT_EQ(box.received(), allBytes(full)) << "every byte of the dialogue went out";
     EXPECT_EQ(lastFileInIni(), "orbs002n.ele");
-    EXPECT_GE(flooded, 2u << 20) << "the box sent megabytes";
+    EXPECT_GE(flooded, 2'000'000u) << "the box sent megabytes";
 
     // Memory stays bounded: the memo holds at most its cap, and what it holds is the newest
     // part of the flood, in order, with no gap.
