@@ -1,9 +1,12 @@
 #include "fuzz_support.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
 
@@ -14,20 +17,47 @@ void fail(const char* file, int line, const char* what) {
     std::abort();
 }
 
+namespace {
+
+constexpr std::string_view kScratchPrefix = "zvu-fuzz-";
+
+// libFuzzer ends without running exit handlers, so each run clears the directories of
+// runs that are gone instead of its own.
+void removeDirectoriesOfEndedRuns(const std::filesystem::path& base) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(base, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (!name.starts_with(kScratchPrefix))
+            continue;
+        const std::string digits = name.substr(kScratchPrefix.size());
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (::kill(pid, 0) != 0 && errno == ESRCH) {
+            std::error_code ignored;
+            std::filesystem::remove_all(entry->path(), ignored);
+        }
+    }
+}
+
+} // namespace
+
 const std::filesystem::path& scratchDirectory() {
     static const std::filesystem::path dir = [] {
         std::error_code error;
         std::filesystem::path base = "/dev/shm";
         if (!std::filesystem::is_directory(base, error) || ::access(base.c_str(), W_OK) != 0)
             base = std::filesystem::temp_directory_path();
-        std::string pattern = (base / "zvu-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
+        removeDirectoriesOfEndedRuns(base);
+        std::filesystem::path made =
+            base / (std::string(kScratchPrefix) + std::to_string(::getpid()));
+        std::filesystem::remove_all(made, error);
+        if (!std::filesystem::create_directory(made, error)) {
+            std::fprintf(stderr, "cannot make %s\n", made.c_str());
             std::abort();
         }
-        const std::filesystem::path made = pattern;
-        // Left behind by a crash only; a normal exit cleans up.
-        std::atexit([] { std::filesystem::remove_all(scratchDirectory()); });
         return made;
     }();
     return dir;

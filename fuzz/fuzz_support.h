@@ -20,8 +20,8 @@ namespace zvu::fuzz {
             ::zvu::fuzz::fail(__FILE__, __LINE__, #condition);                                     \
     } while (false)
 
-// A directory of this process's own, made once and reused by every input. It lies on
-// /dev/shm when that exists, so the writers' fsync costs nothing.
+// A directory of this process's own ("zvu-fuzz-<pid>"), made once and reused by every
+// input. It lies on /dev/shm when that exists, so the writers' fsync costs nothing.
 const std::filesystem::path& scratchDirectory();
 
 // Removes everything in the scratch directory.
