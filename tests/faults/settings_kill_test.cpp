@@ -78,8 +78,13 @@ TEST(SettingsUnderKill, KilledLastFileWriterNeverCostsAKeyWhileAllKeysAreSaved) 
     ASSERT_TRUE(rounds && rounds->starts_with("rounds ")) << rounds.value_or("<nothing>");
     const long lastRound = std::stol(rounds->substr(7));
     EXPECT_GT(lastRound, 1);
-    // With the killed writers gone, the last complete round is the file, key for key.
-    EXPECT_EQ(readFile(config.iniPath()), iniOfRound(lastRound));
+    // The saver's last round is the file, key for key, except that the last killed writer
+    // may have stored LastFile after that round did.
+    std::string ini = readFile(config.iniPath());
+    const std::regex lastKilledWriter("LastFile=last-" + std::to_string(kKills - 1) + "-[0-9]+\r");
+    ini = std::regex_replace(ini, lastKilledWriter,
+                             "LastFile=" + roundValues(lastRound).lastFile + "\r");
+    EXPECT_EQ(ini, iniOfRound(lastRound));
     // A writer killed between making its temporary copy and renaming it leaves the copy;
     // the next write clears it away.
     std::set<std::string> entries;
