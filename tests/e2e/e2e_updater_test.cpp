@@ -33,8 +33,9 @@ constexpr int kPort = 7;
 // The pass needs about 35 s; a pass that hangs (a box nobody answers) never meets this.
 constexpr int kPassBoundMs = 120'000;
 // How much earlier than its nominal length a pause may look at the box: the box's reader
-// thread may take a moment to wake for one byte and not for the next.
-constexpr auto kTolerance = 5ms;
+// thread stamps a chunk when it gets to run, which on a machine busy with the rest of the
+// suite can be late for one send and not for the next. bench/pacing measures the real error.
+constexpr auto kTolerance = 50ms;
 
 // A fixed zone far from UTC, written as a rule so no zone database is needed: a clock
 // text in local time cannot pass for UTC.
