@@ -9,11 +9,6 @@ build="${ZVU_TEST_BUILD_DIR:-$top/build-test}"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZVU_SANITIZE=ON -DZVU_BUILD_TESTS=ON
 cmake --build "$build"
 
-export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
-export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
-
 # Fuzzing: a clang build of its own, each target run for a short fixed time from the
 # committed seeds (new inputs go to a scratch directory, crashes under build-fuzz/crashes).
 # A crash, a sanitizer report or a leak fails the script. fuzz/README.md has the longer run.
@@ -32,3 +27,9 @@ for target in profile_file_fuzz integer_text_fuzz settings_flag_fuzz text_line_f
         || { rm -rf "$scratch"; echo "$target failed" >&2; exit 1; }
     rm -rf "$scratch"
 done
+
+# The suite last, so its summary closes the output.
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
