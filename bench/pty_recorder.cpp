@@ -10,6 +10,9 @@
 // It asks for a real-time priority and locked memory, so that its own wake-ups add as
 // little as possible to what it measures; without the privilege it runs as it is.
 
+#include "pseudo_terminal.h"
+#include "tool_support.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -18,14 +21,13 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <poll.h>
-#include <pty.h>
 #include <sched.h>
 #include <string>
 #include <string_view>
 #include <sys/inotify.h>
 #include <sys/mman.h>
-#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -40,15 +42,6 @@ CLOCK_MONOTONIC time stamps in nanoseconds, every chunk that arrives ("rx" and t
 hex) and every open and close of the terminal by others. The terminal's name goes to the
 ready file once the link exists. SIGINT or SIGTERM end the recording and write FILE.
 )";
-
-int g_signalPipe = -1;
-
-void onSignal(int) {
-    const int saved = errno;
-    const char byte = 1;
-    (void)!write(g_signalPipe, &byte, 1);
-    errno = saved;
-}
 
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "pty_recorder: %s: %s\n", what.c_str(), std::strerror(errno));
@@ -90,16 +83,6 @@ void writeRecords(const fs::path& file, const std::vector<Record>& records) {
         fail("cannot write " + file.string());
 }
 
-void writeReadyFile(const fs::path& file, const std::string& slavePath) {
-    const fs::path temporary = file.string() + ".tmp";
-    std::FILE* out = std::fopen(temporary.c_str(), "w");
-    if (out == nullptr)
-        fail("cannot write " + temporary.string());
-    std::fprintf(out, "%s\n", slavePath.c_str());
-    if (std::fclose(out) != 0 || std::rename(temporary.c_str(), file.c_str()) != 0)
-        fail("cannot write " + file.string());
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -130,50 +113,26 @@ int main(int argc, char** argv) {
     if (configDir.empty() || outFile.empty() || port < 1)
         usage("--config-dir and --out are needed, --port must be 1 or more");
 
-    int signalPipe[2];
-    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        fail("pipe");
-    g_signalPipe = signalPipe[1];
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-
-    int master = -1;
-    int slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
-        fail("openpty");
-    fcntl(master, F_SETFD, FD_CLOEXEC);
-    fcntl(slave, F_SETFD, FD_CLOEXEC);
-    char name[128];
-    if (ptsname_r(master, name, sizeof name) != 0)
-        fail("ptsname");
-    const std::string slavePath = name;
-    // Raw from the start, so a sender that leaves the line alone gets no echo or mapping.
-    // The slave stays open here: a sender closing its port causes no hang-up.
-    termios line{};
-    if (tcgetattr(slave, &line) == 0) {
-        cfmakeraw(&line);
-        tcsetattr(slave, TCSANOW, &line);
+    int stopPipe = -1;
+    std::unique_ptr<zvu::platform::PseudoTerminal> terminal;
+    int watch = -1;
+    try {
+        stopPipe = zvu::tools::stopSignalPipe({SIGINT, SIGTERM});
+        terminal = std::make_unique<zvu::platform::PseudoTerminal>();
+        // Opens and closes of the terminal mark where a sender's port is open; watched before
+        // the link exists, so the first open is not missed.
+        watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (watch < 0 ||
+            inotify_add_watch(watch, terminal->slavePath().c_str(), IN_OPEN | IN_CLOSE) < 0)
+            fail("inotify " + terminal->slavePath());
+        terminal->linkAsComPort(configDir / "ports", port);
+        if (!readyFile.empty())
+            zvu::tools::writeReadyFile(readyFile, terminal->slavePath());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "pty_recorder: %s\n", error.what());
+        return 1;
     }
-
-    // Opens and closes of the terminal mark where a sender's port is open.
-    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (watch < 0 || inotify_add_watch(watch, slavePath.c_str(), IN_OPEN | IN_CLOSE) < 0)
-        fail("inotify " + slavePath);
-
-    const fs::path link = configDir / "ports" / ("COM" + std::to_string(port));
-    std::error_code error;
-    fs::create_directories(link.parent_path(), error);
-    fs::remove(link, error);
-    fs::create_symlink(slavePath, link, error);
-    if (error) {
-        errno = error.value();
-        fail("cannot link " + link.string());
-    }
-    if (!readyFile.empty())
-        writeReadyFile(readyFile, slavePath);
+    const int master = terminal->master();
 
     std::vector<Record> records;
     records.reserve(4096);
@@ -186,7 +145,7 @@ int main(int argc, char** argv) {
     std::vector<char> buffer(65536);
     alignas(inotify_event) char events[4096];
     for (;;) {
-        pollfd fds[3] = {{signalPipe[0], POLLIN, 0}, {master, POLLIN, 0}, {watch, POLLIN, 0}};
+        pollfd fds[3] = {{stopPipe, POLLIN, 0}, {master, POLLIN, 0}, {watch, POLLIN, 0}};
         if (poll(fds, 3, -1) < 0) {
             if (errno == EINTR)
                 continue;
@@ -214,8 +173,7 @@ int main(int argc, char** argv) {
             break;
     }
 
-    if (fs::read_symlink(link, error) == slavePath)
-        fs::remove(link, error);
+    terminal.reset(); // removes the link
     writeRecords(outFile, records);
     return 0;
 }

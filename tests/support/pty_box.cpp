@@ -5,11 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <stdexcept>
-#include <stdlib.h>
-#include <system_error>
-#include <termios.h>
 #include <unistd.h>
 #include <utility>
 
@@ -27,63 +23,22 @@ void closeIfOpen(int& fd) {
     fd = -1;
 }
 
-void setFlags(int fd, int descriptorFlags, int statusFlags) {
-    fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | descriptorFlags);
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | statusFlags);
-}
-
 } // namespace
 
 PtyBox::PtyBox(const std::filesystem::path& portsDir, int portNumber) {
-    try {
-        if (openpty(&m_master, &m_slave, nullptr, nullptr, nullptr) != 0)
-            fail("openpty");
-        // Programs the test starts must not inherit the box's ends of the line.
-        setFlags(m_master, FD_CLOEXEC, O_NONBLOCK);
-        setFlags(m_slave, FD_CLOEXEC, 0);
-        std::array<char, 128> name{};
-        if (ptsname_r(m_master, name.data(), name.size()) != 0)
-            fail("ptsname");
-        m_slavePath = name.data();
-        // No echo or newline mapping before the program sets the line itself.
-        termios line{};
-        if (tcgetattr(m_slave, &line) == 0) {
-            cfmakeraw(&line);
-            tcsetattr(m_slave, TCSANOW, &line);
-        }
-        int wakePipe[2];
-        if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
-            fail("pipe");
-        m_wakeRead = wakePipe[0];
-        m_wakeWrite = wakePipe[1];
-
-        std::filesystem::create_directories(portsDir);
-        m_linkPath = portsDir / ("COM" + std::to_string(portNumber));
-        std::error_code ignored;
-        if (std::filesystem::is_symlink(std::filesystem::symlink_status(m_linkPath, ignored)))
-            std::filesystem::remove(m_linkPath);
-        std::filesystem::create_symlink(m_slavePath, m_linkPath);
-
-        m_reader = std::thread(&PtyBox::readLoop, this);
-    } catch (...) {
-        closeIfOpen(m_master);
-        closeIfOpen(m_slave);
-        closeIfOpen(m_wakeRead);
-        closeIfOpen(m_wakeWrite);
-        throw;
-    }
+    m_terminal.linkAsComPort(portsDir, portNumber);
+    int wakePipe[2];
+    if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        fail("pipe");
+    m_wakeRead = wakePipe[0];
+    m_wakeWrite = wakePipe[1];
+    m_reader = std::thread(&PtyBox::readLoop, this);
 }
 
 PtyBox::~PtyBox() {
     stopReader();
-    closeIfOpen(m_master);
-    closeIfOpen(m_slave);
     closeIfOpen(m_wakeRead);
     closeIfOpen(m_wakeWrite);
-    // Leave a link alone that another box has put in its place since.
-    std::error_code ignored;
-    if (std::filesystem::read_symlink(m_linkPath, ignored) == m_slavePath)
-        std::filesystem::remove(m_linkPath, ignored);
 }
 
 std::string PtyBox::received() const {
@@ -127,7 +82,7 @@ void PtyBox::pauseReading(bool paused) {
 void PtyBox::closeMaster() {
     stopReader();
     std::lock_guard lock(m_writeMutex);
-    closeIfOpen(m_master);
+    m_terminal.closeMaster();
 }
 
 void PtyBox::wake() {
@@ -148,11 +103,12 @@ void PtyBox::stopReader() {
 
 void PtyBox::writeMaster(std::string_view bytes) {
     std::lock_guard lock(m_writeMutex);
-    if (m_master < 0)
+    const int master = m_terminal.master();
+    if (master < 0)
         throw std::runtime_error("PtyBox: send after the master was closed");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!bytes.empty()) {
-        const ssize_t sent = ::write(m_master, bytes.data(), bytes.size());
+        const ssize_t sent = ::write(master, bytes.data(), bytes.size());
         if (sent > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(sent));
             continue;
@@ -160,7 +116,7 @@ void PtyBox::writeMaster(std::string_view bytes) {
         if (sent < 0 && errno == EINTR)
             continue;
         if (sent < 0 && errno == EAGAIN && std::chrono::steady_clock::now() < deadline) {
-            pollfd ready{m_master, POLLOUT, 0};
+            pollfd ready{master, POLLOUT, 0};
             ::poll(&ready, 1, 50);
             continue;
         }
@@ -169,6 +125,8 @@ void PtyBox::writeMaster(std::string_view bytes) {
 }
 
 void PtyBox::readLoop() {
+    // closeMaster stops this thread before it closes the master, so the descriptor holds.
+    const int master = m_terminal.master();
     std::array<char, 4096> buffer;
     for (;;) {
         bool paused = false;
@@ -178,7 +136,7 @@ void PtyBox::readLoop() {
                 return;
             paused = m_paused;
         }
-        std::array<pollfd, 2> fds{pollfd{m_wakeRead, POLLIN, 0}, pollfd{m_master, POLLIN, 0}};
+        std::array<pollfd, 2> fds{pollfd{m_wakeRead, POLLIN, 0}, pollfd{master, POLLIN, 0}};
         const int ready = ::poll(fds.data(), paused ? 1 : 2, 200);
         if (ready < 0 && errno != EINTR)
             return;
@@ -189,7 +147,7 @@ void PtyBox::readLoop() {
         }
         if (paused || fds[1].revents == 0)
             continue;
-        const ssize_t got = ::read(m_master, buffer.data(), buffer.size());
+        const ssize_t got = ::read(master, buffer.data(), buffer.size());
         if (got <= 0) {
             if (got < 0 && (errno == EAGAIN || errno == EINTR))
                 continue;

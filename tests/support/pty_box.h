@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pseudo_terminal.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -26,8 +28,8 @@ public:
     PtyBox(const PtyBox&) = delete;
     PtyBox& operator=(const PtyBox&) = delete;
 
-    const std::string& slavePath() const { return m_slavePath; }
-    const std::filesystem::path& linkPath() const { return m_linkPath; }
+    const std::string& slavePath() const { return m_terminal.slavePath(); }
+    const std::filesystem::path& linkPath() const { return m_terminal.linkPath(); }
 
     struct Chunk {
         std::chrono::steady_clock::time_point at;
@@ -55,12 +57,9 @@ private:
     void stopReader();
     void writeMaster(std::string_view bytes);
 
-    int m_master = -1;
-    int m_slave = -1;
+    platform::PseudoTerminal m_terminal;
     int m_wakeRead = -1;
     int m_wakeWrite = -1;
-    std::string m_slavePath;
-    std::filesystem::path m_linkPath;
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_arrived;

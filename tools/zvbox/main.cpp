@@ -3,6 +3,8 @@
 // arrives with its time and the gap since the byte before, and can answer each CR.
 
 #include "config_dir.h"
+#include "pseudo_terminal.h"
+#include "tool_support.h"
 
 #include <cerrno>
 #include <chrono>
@@ -13,14 +15,12 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <poll.h>
-#include <pty.h>
-#include <stdlib.h>
 #include <string>
 #include <string_view>
 #include <sys/time.h>
-#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -58,15 +58,6 @@ struct Options {
     std::optional<double> idleExitSeconds;
     std::optional<fs::path> readyFile;
 };
-
-int g_signalPipe = -1;
-
-void onSignal(int) {
-    const int saved = errno;
-    const char byte = 1;
-    (void)!write(g_signalPipe, &byte, 1);
-    errno = saved;
-}
 
 [[noreturn]] void usageError(const std::string& message) {
     std::fprintf(stderr, "zvbox: %s\nTry 'zvbox --help'.\n", message.c_str());
@@ -230,16 +221,6 @@ void writeAll(int fd, std::string_view bytes) {
     }
 }
 
-void writeReadyFile(const fs::path& file, const std::string& slavePath) {
-    const fs::path temporary = file.string() + ".tmp";
-    std::FILE* out = std::fopen(temporary.c_str(), "w");
-    if (out == nullptr)
-        systemError("cannot write " + temporary.string());
-    std::fprintf(out, "%s\n", slavePath.c_str());
-    if (std::fclose(out) != 0 || std::rename(temporary.c_str(), file.c_str()) != 0)
-        systemError("cannot write " + file.string());
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -253,61 +234,23 @@ int main(int argc, char** argv) {
     }
     const auto out = [transcript](const std::string& text) { emitLine(transcript, text); };
 
-    int signalPipe[2];
-    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        systemError("pipe");
-    g_signalPipe = signalPipe[1];
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-
-    int master = -1;
-    int slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
-        systemError("openpty");
-    fcntl(master, F_SETFD, FD_CLOEXEC);
-    fcntl(slave, F_SETFD, FD_CLOEXEC);
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    char name[128];
-    if (ptsname_r(master, name, sizeof name) != 0)
-        systemError("ptsname");
-    const std::string slavePath = name;
-    // No echo or newline mapping until the program sets the line itself. The slave stays
-    // open here, so the program can close and reopen the port without a hang-up.
-    termios line{};
-    if (tcgetattr(slave, &line) == 0) {
-        cfmakeraw(&line);
-        tcsetattr(slave, TCSANOW, &line);
-    }
-
     const fs::path configDir =
         options.configDir ? *options.configDir : zvu::platform::configDirectory();
-    const fs::path portsDir = configDir / "ports";
-    const fs::path link = portsDir / ("COM" + std::to_string(options.port));
-    std::error_code error;
-    fs::create_directories(portsDir, error);
-    if (error) {
-        std::fprintf(stderr, "zvbox: cannot create %s: %s\n", portsDir.c_str(),
-                     error.message().c_str());
+    int stopPipe = -1;
+    std::unique_ptr<zvu::platform::PseudoTerminal> terminal;
+    try {
+        stopPipe = zvu::tools::stopSignalPipe({SIGINT, SIGTERM, SIGHUP});
+        terminal = std::make_unique<zvu::platform::PseudoTerminal>();
+        terminal->linkAsComPort(configDir / "ports", options.port);
+        if (options.readyFile)
+            zvu::tools::writeReadyFile(*options.readyFile, terminal->slavePath());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zvbox: %s\n", error.what());
         return 1;
     }
-    const fs::file_status existing = fs::symlink_status(link, error);
-    if (fs::is_symlink(existing)) {
-        fs::remove(link, error);
-    } else if (fs::exists(existing)) {
-        std::fprintf(stderr, "zvbox: %s exists and is no link; not replacing it\n", link.c_str());
-        return 1;
-    }
-    fs::create_symlink(slavePath, link, error);
-    if (error) {
-        std::fprintf(stderr, "zvbox: cannot link %s: %s\n", link.c_str(), error.message().c_str());
-        return 1;
-    }
-    if (options.readyFile)
-        writeReadyFile(*options.readyFile, slavePath);
+    const int master = terminal->master();
+    const std::string& slavePath = terminal->slavePath();
+    const fs::path& link = terminal->linkPath();
 
     out("# zvbox: COM" + std::to_string(options.port) + " is " + link.string() + " -> " +
         slavePath);
@@ -330,7 +273,7 @@ int main(int argc, char** argv) {
             }
             timeoutMs = static_cast<int>(left.count());
         }
-        pollfd fds[2] = {{signalPipe[0], POLLIN, 0}, {master, POLLIN, 0}};
+        pollfd fds[2] = {{stopPipe, POLLIN, 0}, {master, POLLIN, 0}};
         if (poll(fds, 2, timeoutMs) < 0) {
             if (errno == EINTR)
                 continue;
@@ -366,10 +309,7 @@ int main(int argc, char** argv) {
     }
 
     out("# zvbox: ended (" + reason + ")");
-    if (fs::read_symlink(link, error) == slavePath)
-        fs::remove(link, error);
-    close(master);
-    close(slave);
+    terminal.reset(); // removes the link
     if (transcript != nullptr)
         std::fclose(transcript);
     return 0;
