@@ -8,8 +8,13 @@ namespace zvu::platform {
 namespace {
 
 DateTime toDateTime(const std::tm& tm, long nanoseconds) {
-    return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                    tm.tm_min,         tm.tm_sec,     static_cast<int>(nanoseconds / 1000000)};
+    return DateTime{tm.tm_year + 1900,
+                    tm.tm_mon + 1,
+                    tm.tm_mday,
+                    tm.tm_hour,
+                    tm.tm_min,
+                    tm.tm_sec,
+                    static_cast<int>(nanoseconds / 1000000)};
 }
 
 } // namespace
