@@ -9,7 +9,12 @@
 namespace zvupdate {
 
 QFont designFont() {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    // The labels were placed for this face's narrow widths; where it is missing, a face with
+    // similar widths, or a condensed sans, keeps captions and values from running together.
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                      QStringLiteral("DejaVu Sans Condensed")});
     font.setPointSize(8);
     font.setStyleHint(QFont::SansSerif);
     return font;
