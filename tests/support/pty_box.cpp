@@ -4,7 +4,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <poll.h>
+#include <pthread.h>
+#include <set>
 #include <stdexcept>
 #include <unistd.h>
 #include <utility>
@@ -23,19 +26,53 @@ void closeIfOpen(int& fd) {
     fd = -1;
 }
 
+std::mutex g_liveBoxesMutex;
+std::set<PtyBox*> g_liveBoxes;
+
 } // namespace
 
+// Tests fork while a box lives (to run a pass under a file size limit, say). A reader thread
+// caught inside the allocator at that moment leaves the child's allocator locked for good,
+// so a fork waits until every reader is idle in poll().
+void PtyBox::quiesceForFork() {
+    g_liveBoxesMutex.lock();
+    for (PtyBox* box : g_liveBoxes)
+        box->m_busy.lock();
+}
+
+void PtyBox::resumeAfterFork() {
+    for (PtyBox* box : g_liveBoxes)
+        box->m_busy.unlock();
+    g_liveBoxesMutex.unlock();
+}
+
 PtyBox::PtyBox(const std::filesystem::path& portsDir, int portNumber) {
+    static std::once_flag registered;
+    std::call_once(registered,
+                   [] { pthread_atfork(&quiesceForFork, &resumeAfterFork, &resumeAfterFork); });
     m_terminal.linkAsComPort(portsDir, portNumber);
     int wakePipe[2];
     if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
         fail("pipe");
     m_wakeRead = wakePipe[0];
     m_wakeWrite = wakePipe[1];
-    m_reader = std::thread(&PtyBox::readLoop, this);
+    // Returns only once the thread runs our code: a thread still starting up allocates too.
+    std::promise<void> started;
+    std::future<void> running = started.get_future();
+    m_reader = std::thread([this, &started] {
+        started.set_value();
+        readLoop();
+    });
+    running.wait();
+    std::lock_guard lock(g_liveBoxesMutex);
+    g_liveBoxes.insert(this);
 }
 
 PtyBox::~PtyBox() {
+    {
+        std::lock_guard lock(g_liveBoxesMutex);
+        g_liveBoxes.erase(this);
+    }
     stopReader();
     closeIfOpen(m_wakeRead);
     closeIfOpen(m_wakeWrite);
@@ -140,6 +177,7 @@ void PtyBox::readLoop() {
         const int ready = ::poll(fds.data(), paused ? 1 : 2, 200);
         if (ready < 0 && errno != EINTR)
             return;
+        const std::lock_guard busy(m_busy); // not idle until the next poll()
         if (fds[0].revents != 0) {
             char drain[64];
             while (::read(m_wakeRead, drain, sizeof drain) > 0) {

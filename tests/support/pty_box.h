@@ -52,6 +52,8 @@ public:
     void closeMaster();
 
 private:
+    static void quiesceForFork();
+    static void resumeAfterFork();
     void readLoop();
     void wake();
     void stopReader();
@@ -70,6 +72,7 @@ private:
     bool m_stop = false;
 
     std::mutex m_writeMutex;
+    std::mutex m_busy; // held by the reader whenever it is not waiting in poll()
     std::thread m_reader;
 };
 
