@@ -24,8 +24,6 @@ public:
         m_tick += ms;
     }
 
-    void advance(std::uint32_t ms) { m_tick += ms; }
-
     platform::DateTime utc{2000, 1, 1, 0, 0, 0, 0};
     platform::DateTime local{2000, 1, 1, 0, 0, 0, 0};
     std::function<void(std::uint32_t ms)> onSleep;
