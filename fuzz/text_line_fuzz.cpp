@@ -9,6 +9,7 @@
 // after a last line without an end); the writer writes exactly that, and reading the
 // written file gives the same lines again.
 #include "fuzz_support.h"
+#include "line_rules.h"
 #include "text_file.h"
 
 #include <cstddef>
@@ -32,19 +33,6 @@ std::vector<std::string> readLines(const std::filesystem::path& path) {
     return lines;
 }
 
-std::string withDocumentedChanges(std::string_view bytes) {
-    bytes = bytes.substr(0, bytes.find('\x1a'));
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        out += bytes[i];
-        if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))
-            out += '\n';
-    }
-    if (!out.empty() && !out.ends_with("\r\n"))
-        out += "\r\n";
-    return out;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -65,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ZVU_FUZZ_CHECK(line.find_first_of("\r\x1a") == std::string::npos);
         joined += line + "\r\n";
     }
-    ZVU_FUZZ_CHECK(joined == withDocumentedChanges(bytes));
+    ZVU_FUZZ_CHECK(joined == zvu::test::rewrittenByTheLineRules(bytes));
 
     TextLineWriter writer(copy.string());
     for (const std::string& line : lines)

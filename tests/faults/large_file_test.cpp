@@ -4,6 +4,7 @@
 #include "updater_fixture.h"
 
 #include "forked_run.h"
+#include "line_rules.h"
 
 #include <random>
 
@@ -12,22 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// The staged copy the line rules make of a source: cut at the first Ctrl-Z, every CR
-// without a LF after it made CR LF, CR LF added after a last line that has no end.
-std::string stagedByTheLineRules(std::string_view source) {
-    source = source.substr(0, source.find('\x1a'));
-    std::string staged;
-    staged.reserve(source.size() + source.size() / 16 + 2);
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        staged += source[i];
-        if (source[i] == '\r' && (i + 1 == source.size() || source[i + 1] != '\n'))
-            staged += '\n';
-    }
-    if (!staged.empty() && !staged.ends_with("\r\n"))
-        staged += "\r\n";
-    return staged;
-}
 
 // Any byte but CR and Ctrl-Z, so lines hold NULs, LFs and bytes above 127.
 std::string lineBytes(std::mt19937& random, std::size_t length) {
@@ -89,7 +74,7 @@ TEST_F(UpdaterTest, HugeElementFilesAreStagedExactlyInMemoryBoundedByTheLongestL
         writeSettings({.pathKepler = elementPath, .lastFile = "orbs001n.ele"});
         writeElementFile("Freq.dat", "F1\r\n");
         writeElementFile("orbs002n.ele", file.content);
-        const std::string expected = stagedByTheLineRules(file.content);
+        const std::string expected = rewrittenByTheLineRules(file.content);
         const std::size_t sourceSize = file.content.size();
         file.content = std::string(); // not part of what the child measures
 
