@@ -2,11 +2,12 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 
 namespace zvu::platform {
 
 // Texts are byte strings everywhere; they meet Qt only at a widget, one byte per character.
-inline QString toQString(const std::string& bytes) {
+inline QString toQString(std::string_view bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 

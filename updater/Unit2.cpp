@@ -29,9 +29,6 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixe
     memo1 = new LineMemo(this);
     memo1->setObjectName(QStringLiteral("memo1"));
     memo1->setGeometry(4, 12, 449, 341);
-    memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette palette = memo1->palette();
     palette.setColor(QPalette::Text, Qt::black);
     memo1->setPalette(palette);

@@ -11,6 +11,10 @@ namespace zvupdate {
 LineMemo::LineMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setReadOnly(true);
     setUndoRedoEnabled(false);
+    // Both memos wrap long lines at their width and show no scroll bars.
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void LineMemo::addLine(const std::string& text) {
@@ -23,7 +27,7 @@ void LineMemo::addLine(const std::string& text) {
     // otherwise it already is a line (an empty one, perhaps) and a new block follows it.
     if (!m_noLines)
         cursor.insertBlock();
-    cursor.insertText(zvu::platform::toQString(std::string(shown)));
+    cursor.insertText(zvu::platform::toQString(shown));
     m_noLines = false;
     dropOldestLines();
 }

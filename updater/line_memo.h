@@ -6,7 +6,8 @@
 
 namespace zvupdate {
 
-// A read-only memo used as a list of lines, the way the log and the monitor use it. A plain
+// A read-only memo used as a list of lines, the way the log and the monitor use it: long
+// lines wrap at its width and it has no scroll bars. A plain
 // QPlainTextEdit cannot tell "no lines" from "one empty line"; this one can, so an empty
 // answer from the box still counts as a line.
 class LineMemo : public QPlainTextEdit {
