@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 
 // The pictures live in a static library, so their resource must be registered by hand.
 static void initZvuconfResources() {
@@ -199,14 +200,29 @@ void TForm1::BitBtn2Click(QObject* /*Sender*/) {
     });
 }
 
-void TForm1::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
+void TForm1::activateOnce() {
     // Only the first activation loads; the flag is set first so that a box shown while
     // loading, which takes the activation away and gives it back, cannot load again.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_activated) {
-        m_activated = true;
-        FormActivate(this);
-    }
+    if (m_activated)
+        return;
+    m_activated = true;
+    FormActivate(this);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        activateOnce();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // A click that activates the window reaches the clicked control before the window
+    // system reports the activation. Load first, so the control then acts on the loaded
+    // values: it keeps the focus and caret the click gives it, a check box toggles from its
+    // loaded state.
+    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress)
+        activateOnce();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -214,6 +230,9 @@ void TForm1::showEvent(QShowEvent* event) {
     if (m_placed || event->spontaneous())
         return;
     m_placed = true;
+    // Mouse events reach the window before any of its controls.
+    if (QWindow* window = windowHandle())
+        window->installEventFilter(this);
     QScreen* display = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
     if (display == nullptr)
         return;

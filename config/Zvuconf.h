@@ -38,7 +38,8 @@ public:
     QCheckBox* Rom = nullptr;
 
     // Loads the settings into the controls and focuses Commport; runs on the first
-    // activation of the window only, so values typed and not saved survive a switch away.
+    // activation of the window only (a click into it included, before the clicked control
+    // acts), so values typed and not saved survive a switch away.
     void FormActivate(QObject* Sender);
     // Writes all seven settings, changed or not, in the order they are shown. A failed
     // write ends the save at that key and goes to the standard error box.
@@ -46,9 +47,12 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    void activateOnce();
+
     bool m_activated = false;
     bool m_placed = false;
 };

@@ -99,6 +99,22 @@ protected:
     }
     void clickSave() { QTest::mouseClick(control<QPushButton>("BitBtn2"), Qt::LeftButton); }
 
+    // Shows the dialog as a window system does that leaves another program in front: the
+    // dialog is activated by a click into it, and the click reaches the window first.
+    void showAndClickInto(const char* name, QPoint at) {
+        form = std::make_unique<zvuconf::TForm1>();
+        form->show();
+        ASSERT_FALSE(form->isActiveWindow());
+        const QPoint inWindow = control<QWidget>(name)->mapTo(form.get(), at);
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, inWindow);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    // Keys as the window system delivers them: to the window, which hands them to its focus.
+    void typeIntoWindow(const char* keys) {
+        for (const char* key = keys; *key != '\0'; ++key)
+            QTest::keyClick(form->windowHandle(), *key);
+    }
+
     zvu::test::TempConfig config;
     zvu::test::BoxAnswerer boxes;
     std::unique_ptr<zvuconf::TForm1> form;
@@ -147,6 +163,28 @@ TEST_F(ConfigDialog, HoldsPlaceholdersUntilFirstActivation) {
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     EXPECT_EQ(text("Commport"), "2");
+}
+
+TEST_F(ConfigDialog, ActivatingClickIntoAnEditTypesWhereClicked) {
+    config.writeIni(kStoredFile);
+    showAndClickInto("Pathprog", QPoint(3, 11)); // before the first character
+    EXPECT_EQ(QApplication::focusWidget(), edit("Pathprog"));
+    typeIntoWindow("XYZ");
+    QTest::keyClick(form->windowHandle(), Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(config.iniPath()) != kStoredFile; }, 5000));
+
+    std::string expected = kStoredFile;
+    expected.replace(expected.find("=/data/keps/"), 1, "=XYZ");
+    EXPECT_EQ(readFile(config.iniPath()), expected);
+}
+
+TEST_F(ConfigDialog, ActivatingClickOnACheckBoxTogglesTheLoadedState) {
+    config.writeIni(kStoredFile);
+    showAndClickInto("UpdKepler", QPoint(6, 8));
+    EXPECT_FALSE(check("UpdKepler")->isChecked()) << "stored ticked, then clicked";
+    EXPECT_TRUE(check("Rom")->isChecked());
+    EXPECT_EQ(text("Commport"), "2");
+    EXPECT_EQ(QApplication::focusWidget(), check("UpdKepler"));
 }
 
 TEST_F(ConfigDialog, SavesUnusualValuesAsTyped) {
