@@ -83,10 +83,25 @@ QLabel* label(QWidget* parent, const char* name, int left, int top, int width, i
     return text;
 }
 
+// An edit remembers the bytes it was filled with, so a value the user leaves alone is saved
+// exactly as it was read, even when it is no valid text in the locale's encoding.
+constexpr const char* kFilledWith = "zvuFilledWith";
+
+void fill(QLineEdit* line, const std::string& bytes) {
+    line->setProperty(kFilledWith, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    line->setText(toQString(bytes));
+}
+
+std::string bytesOf(const QLineEdit* line) {
+    const QByteArray filled = line->property(kFilledWith).toByteArray();
+    return fromQString(line->text(), std::string_view(filled.constData(),
+                                                      static_cast<std::size_t>(filled.size())));
+}
+
 QLineEdit* edit(QWidget* parent, const char* name, int left, int top, int width, int height,
                 int pixelSize) {
     auto* line = place<QLineEdit>(parent, name, left, top, width, height);
-    line->setText(toQString(kNotLoaded));
+    fill(line, kNotLoaded);
     line->setFont(arialFont(pixelSize, false));
     return line;
 }
@@ -172,17 +187,15 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 void TForm1::FormActivate(QObject* /*Sender*/) {
     zvu::platform::runGuarded([this] {
         const names::SettingsFile ini(names::kFileName);
-        Commport->setText(toQString(
-            ini.ReadText(names::kSectionSettings, names::kKeyCommport, kCommportDefault)));
-        BaudRat->setText(toQString(
-            ini.ReadText(names::kSectionSettings, names::kKeyBaudrate, kBaudrateDefault)));
+        fill(Commport,
+             ini.ReadText(names::kSectionSettings, names::kKeyCommport, kCommportDefault));
+        fill(BaudRat, ini.ReadText(names::kSectionSettings, names::kKeyBaudrate, kBaudrateDefault));
         Rom->setChecked(ini.ReadFlag(names::kSectionSettings, names::kKeyRom, false));
         UpdKepler->setChecked(ini.ReadFlag(names::kSectionOptions, names::kKeyKepler, false));
         UpdTime->setChecked(ini.ReadFlag(names::kSectionOptions, names::kKeyTime, false));
-        LastKep->setText(
-            toQString(ini.ReadText(names::kSectionFile, names::kKeyLastFile, kLastFileDefault)));
-        Pathprog->setText(toQString(
-            ini.ReadText(names::kSectionFile, names::kKeyPathKepler, kPathKeplerDefault)));
+        fill(LastKep, ini.ReadText(names::kSectionFile, names::kKeyLastFile, kLastFileDefault));
+        fill(Pathprog,
+             ini.ReadText(names::kSectionFile, names::kKeyPathKepler, kPathKeplerDefault));
         Commport->setFocus();
     });
 }
@@ -190,13 +203,13 @@ void TForm1::FormActivate(QObject* /*Sender*/) {
 void TForm1::BitBtn2Click(QObject* /*Sender*/) {
     zvu::platform::runGuarded([this] {
         const names::SettingsFile ini(names::kFileName);
-        ini.WriteText(names::kSectionSettings, names::kKeyCommport, fromQString(Commport->text()));
-        ini.WriteText(names::kSectionSettings, names::kKeyBaudrate, fromQString(BaudRat->text()));
+        ini.WriteText(names::kSectionSettings, names::kKeyCommport, bytesOf(Commport));
+        ini.WriteText(names::kSectionSettings, names::kKeyBaudrate, bytesOf(BaudRat));
         ini.WriteFlag(names::kSectionSettings, names::kKeyRom, Rom->isChecked());
         ini.WriteFlag(names::kSectionOptions, names::kKeyKepler, UpdKepler->isChecked());
         ini.WriteFlag(names::kSectionOptions, names::kKeyTime, UpdTime->isChecked());
-        ini.WriteText(names::kSectionFile, names::kKeyLastFile, fromQString(LastKep->text()));
-        ini.WriteText(names::kSectionFile, names::kKeyPathKepler, fromQString(Pathprog->text()));
+        ini.WriteText(names::kSectionFile, names::kKeyLastFile, bytesOf(LastKep));
+        ini.WriteText(names::kSectionFile, names::kKeyPathKepler, bytesOf(Pathprog));
     });
 }
 

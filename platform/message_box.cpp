@@ -56,7 +56,10 @@ BoxButton answerUnattended(const BoxRequest& request) {
 std::optional<BoxButton> showBox(const BoxRequest& request) {
     if (unattended())
         return answerUnattended(request);
-    QMessageBox box(toQtIcon(request.icon), toQString(request.caption), toQString(request.text));
+    QMessageBox box(toQtIcon(request.icon), toQString(request.caption), QString());
+    // A message may quote a file name or a value: never take it for markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(toQString(request.text));
     std::map<QAbstractButton*, BoxButton> answers;
     for (BoxButton button : request.buttons) {
         QPushButton* qtButton = box.addButton(caption(button), QMessageBox::ActionRole);

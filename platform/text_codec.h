@@ -6,14 +6,14 @@
 
 namespace zvu::platform {
 
-// Texts are byte strings everywhere; they meet Qt only at a widget, one byte per character.
-inline QString toQString(std::string_view bytes) {
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
+// Texts are byte strings everywhere; they meet Qt only at a widget, decoded with the
+// locale's 8-bit encoding (UTF-8 on Linux) and encoded back with it.
+QString toQString(std::string_view bytes);
+std::string fromQString(const QString& text);
 
-inline std::string fromQString(const QString& text) {
-    const QByteArray bytes = text.toLatin1();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
+// The bytes for a text that a widget was filled with from `original`: `original` itself
+// while the widget still shows its decoding, so a text nobody changed goes back unchanged
+// even when its bytes were no valid encoding (a file brought from another system).
+std::string fromQString(const QString& text, std::string_view original);
 
 } // namespace zvu::platform

@@ -68,8 +68,11 @@ constexpr int kClientHeight = 249;
 const std::string kSeparatorLine(44, '=');
 const std::string kCtrlZ(1, '\x1a');
 
+// Labels show settings values too: a path such as /k/<b>/ must show as it is, never as markup.
 QLabel* makeLabel(QWidget* parent, const char* name, int left, int top, const char* caption) {
-    auto* label = new QLabel(QString::fromLatin1(caption), parent);
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(platform::toQString(caption));
     label->setObjectName(QString::fromLatin1(name));
     label->move(left, top);
     label->adjustSize();
@@ -78,7 +81,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, int left, int top, const ch
 
 QGroupBox* makeGroupBox(QWidget* parent, const char* name, const QRect& geometry,
                         const char* caption) {
-    auto* box = new QGroupBox(QString::fromLatin1(caption), parent);
+    auto* box = new QGroupBox(platform::toQString(caption), parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(geometry);
     return box;

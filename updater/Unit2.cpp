@@ -21,7 +21,9 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixe
     setFixedSize(kClientWidth, kClientHeight);
 
     // Created first, so the memo, which covers it, lies above it.
-    Label1 = new QLabel(QStringLiteral("Label1"), this);
+    Label1 = new QLabel(this);
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setText(QStringLiteral("Label1"));
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(152, 264);
     Label1->adjustSize();

@@ -8,6 +8,16 @@
 
 namespace zvupdate {
 
+namespace {
+
+// Characters the document would take as the end of a block; shown as the replacement
+// character so that every line stays one block.
+bool endsBlock(QChar c) {
+    return c == QChar::ParagraphSeparator || c == QChar(0xfdd0) || c == QChar(0xfdd1);
+}
+
+} // namespace
+
 LineMemo::LineMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setReadOnly(true);
     setUndoRedoEnabled(false);
@@ -18,41 +28,53 @@ LineMemo::LineMemo(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void LineMemo::addLine(const std::string& text) {
-    std::string_view shown = text;
-    if (m_maxChars > 0 && shown.size() > static_cast<std::size_t>(m_maxChars))
-        shown.remove_prefix(shown.size() - static_cast<std::size_t>(m_maxChars));
+    std::string_view rest = text;
+    if (m_maxChars > 0 && rest.size() > static_cast<std::size_t>(m_maxChars))
+        rest.remove_prefix(rest.size() - static_cast<std::size_t>(m_maxChars));
+    for (;;) {
+        const std::size_t end = rest.find_first_of("\r\n");
+        appendBlock(rest.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        const std::size_t next = rest.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
+        rest.remove_prefix(next);
+    }
+    dropOldestLines();
+}
+
+void LineMemo::appendBlock(std::string_view bytes) {
+    QString shown = zvu::platform::toQString(bytes);
+    for (QChar& c : shown)
+        if (endsBlock(c))
+            c = QChar::ReplacementCharacter;
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     // The document always holds one block: it becomes the first line while there is none,
     // otherwise it already is a line (an empty one, perhaps) and a new block follows it.
-    if (!m_noLines)
+    if (!m_lines.empty())
         cursor.insertBlock();
-    cursor.insertText(zvu::platform::toQString(shown));
-    m_noLines = false;
-    dropOldestLines();
+    cursor.insertText(shown);
+    m_lines.emplace_back(bytes);
+    forgetDroppedLines();
 }
 
 void LineMemo::clearLines() {
     clear();
-    m_noLines = true;
+    m_lines.clear();
 }
 
 int LineMemo::lineCount() const {
-    return m_noLines ? 0 : document()->blockCount();
+    return static_cast<int>(m_lines.size());
 }
 
 std::vector<std::string> LineMemo::lines() const {
-    std::vector<std::string> result;
-    if (m_noLines)
-        return result;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        result.push_back(zvu::platform::fromQString(block.text()));
-    return result;
+    return {m_lines.begin(), m_lines.end()};
 }
 
 void LineMemo::setCap(int maxLines, int maxChars) {
     setMaximumBlockCount(maxLines);
     m_maxChars = maxChars;
+    forgetDroppedLines();
     dropOldestLines();
 }
 
@@ -65,6 +87,14 @@ void LineMemo::dropOldestLines() {
         cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }
+    forgetDroppedLines();
+}
+
+// The document drops its oldest blocks when it holds too many; the bytes of those go too.
+void LineMemo::forgetDroppedLines() {
+    const auto blocks = static_cast<std::size_t>(document()->blockCount());
+    while (m_lines.size() > blocks)
+        m_lines.pop_front();
 }
 
 } // namespace zvupdate

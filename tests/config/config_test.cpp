@@ -95,7 +95,10 @@ protected:
         line->setFocus();
         QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(line, Qt::Key_Delete);
-        QTest::keyClicks(line, typed);
+        // Key by key, as a keyboard layout that has the letter types it.
+        for (const QChar letter : typed)
+            QTest::sendKeyEvent(QTest::Click, line, Qt::Key_unknown, QString(letter),
+                                Qt::NoModifier);
     }
     void clickSave() { QTest::mouseClick(control<QPushButton>("BitBtn2"), Qt::LeftButton); }
 
@@ -187,6 +190,28 @@ TEST_F(ConfigDialog, ActivatingClickOnACheckBoxTogglesTheLoadedState) {
     EXPECT_EQ(QApplication::focusWidget(), check("UpdKepler"));
 }
 
+TEST_F(ConfigDialog, TextsAreUtf8AndUnchangedTextsKeepTheirBytes) {
+    config.writeIni("[Settings]\r\n"
+                    "Commport=K\xC3\xB6ln\r\n"
+                    "[File]\r\n"
+                    "LastFile=orbs\xFC\x80.ele\r\n");
+    open();
+    EXPECT_EQ(edit("Commport")->text(), QString::fromUtf8("K\xC3\xB6ln"));
+    replaceText("Pathprog", QString::fromUtf8("/home/j\xC3\xBCrgen/k\xC5\x91/"));
+    ASSERT_EQ(edit("Pathprog")->text(), QString::fromUtf8("/home/j\xC3\xBCrgen/k\xC5\x91/"));
+    clickSave();
+    EXPECT_EQ(readFile(config.iniPath()), "[Settings]\r\n"
+                                          "Commport=K\xC3\xB6ln\r\n"
+                                          "Baudrate=None\r\n"
+                                          "Rom=0\r\n"
+                                          "[File]\r\n"
+                                          "LastFile=orbs\xFC\x80.ele\r\n"
+                                          "PathKepler=/home/j\xC3\xBCrgen/k\xC5\x91/\r\n"
+                                          "[Options]\r\n"
+                                          "Kepler=0\r\n"
+                                          "Time=0\r\n");
+}
+
 TEST_F(ConfigDialog, SavesUnusualValuesAsTyped) {
     config.writeIni("[Settings]\r\n"
                     "Commport=\r\n"
@@ -202,7 +227,8 @@ TEST_F(ConfigDialog, SavesUnusualValuesAsTyped) {
     EXPECT_EQ(text("Commport"), "") << "an empty value is no missing key";
     EXPECT_FALSE(check("UpdKepler")->isChecked()) << "a word is no flag";
     EXPECT_TRUE(check("UpdTime")->isChecked());
-    EXPECT_EQ(edit("Pathprog")->text(), QString::fromUtf8("/data/k\xC3\xA9ps/"));
+    // Latin-1 from another system is no valid UTF-8: shown replaced, saved as it was read.
+    EXPECT_EQ(edit("Pathprog")->text(), QString::fromUtf8("/data/k\xEF\xBF\xBDps/"));
 
     QTest::keyClicks(edit("Commport"), "COM2");
     replaceText("LastKep", QString());
