@@ -93,6 +93,8 @@ if command -v systemctl >/dev/null; then
     else
         fail "systemctl cannot enable zvupdate.timer from the package"
     fi
+else
+    echo "check-deb: SKIPPED the timer check: no systemctl here"
 fi
 
 # --- Installed -----------------------------------------------------------------------------
