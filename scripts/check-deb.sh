@@ -13,10 +13,6 @@ fail() {
 }
 pass() { echo "check-deb: ok: $*"; }
 
-deb="$("$top/scripts/package-deb.sh" | tee /dev/stderr | tail -n 1)"
-[ -f "$deb" ] || { echo "check-deb: package-deb.sh gave no package" >&2; exit 1; }
-echo "check-deb: checking $deb"
-
 work="$(mktemp -d "${TMPDIR:-/tmp}/zvu-check-deb-XXXXXX")"
 chmod 755 "$work" # the unprivileged runs below read the package and write their home here
 installed_here=""
@@ -49,6 +45,12 @@ dpkg_locked() {
 }
 
 # --- The package file --------------------------------------------------------------------
+# The build goes on showing; its last line is the package's path.
+"$top/scripts/package-deb.sh" | tee "$work/package-deb.out"
+deb="$(tail -n 1 "$work/package-deb.out")"
+[ -f "$deb" ] || { echo "check-deb: package-deb.sh gave no package" >&2; exit 1; }
+echo "check-deb: checking $deb"
+
 lintian_status=0
 lintian --fail-on error --display-level ">=warning" "$deb" >"$work/lintian" 2>&1 \
     || lintian_status=$?
