@@ -84,6 +84,10 @@ for program in zvupdate zvuconf; do
     fi
     file -b "$binary" | grep -q ", stripped" || fail "/usr/bin/$program is not stripped"
 done
+# Owned by root, directories and programs 0755, other files 0644, whoever built it.
+odd="$(dpkg-deb -c "$deb" | awk '$2 != "root/root" ||
+    ($1 !~ /^(drwxr-xr-x|-rwxr-xr-x|-rw-r--r--)$/) { print $1, $2, $NF }')"
+[ -z "$odd" ] || fail "entries with odd owners or modes: $odd"
 [ -e "$tree/usr/bin/zvbox" ] && fail "zvbox is in the package"
 [ -f "$tree/usr/share/man/man1/zvupdate.1.gz" ] || fail "no gzipped manual page zvupdate.1.gz"
 

@@ -8,6 +8,10 @@ build="${ZVU_DEB_BUILD_DIR:-$top/build-deb}"
 
 "$top/scripts/install-deps.sh"
 
+# The staged tree takes its directory modes from the umask (CPack's setting for them does not
+# reach the install), and a package's directories are 0755 whoever builds it.
+umask 022
+
 # The flags a Debian package is built with, hardening included (bindnow: full RELRO).
 export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
 CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
