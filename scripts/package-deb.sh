@@ -12,13 +12,16 @@ build="${ZVU_DEB_BUILD_DIR:-$top/build-deb}"
 # reach the install), and a package's directories are 0755 whoever builds it.
 umask 022
 
-# The flags a Debian package is built with, hardening included (bindnow: full RELRO).
+# The flags a Debian package is built with, hardening included (bindnow: full RELRO), given
+# on every run so that a tree configured before takes them too. Their file-prefix map
+# names the top directory when run from there.
+cd "$top"
 export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
-CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
-LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
-export CXXFLAGS LDFLAGS
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+ldflags="$(dpkg-buildflags --get LDFLAGS)"
 
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZVU_BUILD_TESTS=OFF \
+    -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
     -DCMAKE_INSTALL_PREFIX=/usr -DZVU_DEBIAN_PACKAGE=ON >/dev/null
 cmake --build "$build"
 # A package left from an earlier run must not be taken for this one.
