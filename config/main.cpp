@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     // The program sets no title of its own; boxes show the one made from its file name.
     zvu::platform::setApplicationTitle(zvu::platform::defaultApplicationTitle(argv[0]));
     // Ties the window to the installed desktop entry (its name and icon).
-    QGuiApplication::setDesktopFileName(QStringLiteral("zvuconf"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.zvu.zvuconf"));
     zvuconf::TForm1 Form1;
     Form1.show();
     application.exec();

@@ -14,3 +14,12 @@ foreach(template IN LISTS templates)
     get_filename_component(name "${template}" NAME_WLE)
     configure_file("${ZVU_TEMPLATE_DIR}/${template}" "${ZVU_FILLED_DIR}/${name}" @ONLY)
 endforeach()
+
+# -n leaves out the name and time stamp, so the same page always gives the same bytes.
+foreach(name IN LISTS ZVU_GZIPPED)
+    execute_process(COMMAND "${ZVU_GZIP}" -9nc "${ZVU_FILLED_DIR}/${name}"
+                    OUTPUT_FILE "${ZVU_FILLED_DIR}/${name}.gz" RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "gzip of ${ZVU_FILLED_DIR}/${name} failed: ${status}")
+    endif()
+endforeach()

@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev
     clang libclang-rt-14-dev
     minicom desktop-file-utils librsvg2-bin util-linux procps
+    dpkg-dev file lintian appstream man-db
 )
 
 missing=()

@@ -28,6 +28,8 @@ for target in profile_file_fuzz integer_text_fuzz settings_flag_fuzz text_line_f
     rm -rf "$scratch"
 done
 
+"$top/scripts/check-deb.sh" # the Debian package: lintian, AppStream, dpkg -i and -r
+
 # The suite last, so its summary closes the output.
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"

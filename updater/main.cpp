@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     zvu::platform::setApplicationTitle("Zenivox Updater");
     // Ties the windows to the installed desktop entry (its name and icon).
-    QGuiApplication::setDesktopFileName(QStringLiteral("zvupdate"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.zvu.zvupdate"));
     // Closing the main window ends the program (TForm1::closeEvent); closing the monitor
     // window must not.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,6 +1,6 @@
 // `cmake --install` of this build into a temporary prefix: the programs, their icons, the
-// desktop entries, the manual pages and the scheduling examples, each where a desktop and
-// man(1) look for it, naming the installed paths.
+// desktop entries and software-centre metadata, the manual pages and the scheduling files,
+// each where a desktop, man(1) and systemd look for it, naming the installed paths.
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -21,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::array<std::string, 2> kPrograms{"zvupdate", "zvuconf"};
+const std::string kAppIdPrefix = "org.zvu.";
 const std::array<int, 8> kIconSizes{16, 22, 24, 32, 48, 64, 128, 256};
 
 std::string readText(const fs::path& path) {
@@ -87,7 +88,12 @@ protected:
 
     static const fs::path& prefix() { return *s_prefix; }
     static fs::path share() { return *s_prefix / "share"; }
-    static fs::path examples() { return share() / "doc" / "zvu" / "examples"; }
+    static fs::path doc() { return share() / "doc" / "zvu"; }
+    static fs::path examples() { return doc() / "examples"; }
+    static fs::path userUnits() { return *s_prefix / "lib" / "systemd" / "user"; }
+    static fs::path desktopEntry(const std::string& program) {
+        return share() / "applications" / (kAppIdPrefix + program + ".desktop");
+    }
 
 private:
     static fs::path* s_prefix;
@@ -100,18 +106,20 @@ TEST_F(Install, PutsEveryFileInItsPlace) {
     std::vector<fs::path> expected;
     for (const std::string& program : kPrograms) {
         expected.push_back(prefix() / "bin" / program);
-        expected.push_back(share() / "applications" / (program + ".desktop"));
-        expected.push_back(share() / "man" / "man1" / (program + ".1"));
+        expected.push_back(desktopEntry(program));
+        expected.push_back(share() / "man" / "man1" / (program + ".1.gz"));
         expected.push_back(share() / "icons/hicolor/scalable/apps" / (program + ".svg"));
         for (int size : kIconSizes)
             expected.push_back(share() / "icons/hicolor" /
                                (std::to_string(size) + "x" + std::to_string(size)) / "apps" /
                                (program + ".png"));
     }
-    expected.push_back(examples() / "systemd" / "zvupdate.service");
-    expected.push_back(examples() / "systemd" / "zvupdate.timer");
+    expected.push_back(userUnits() / "zvupdate.service");
+    expected.push_back(userUnits() / "zvupdate.timer");
     expected.push_back(examples() / "zvupdate.crontab");
-    expected.push_back(share() / "doc" / "zvu" / "README.md");
+    expected.push_back(doc() / "README.md");
+    expected.push_back(doc() / "copyright");
+    expected.push_back(share() / "metainfo" / (kAppIdPrefix + "zvuconf.metainfo.xml"));
     for (const fs::path& path : expected) {
         SCOPED_TRACE(path.string());
         ASSERT_TRUE(fs::is_regular_file(path));
@@ -119,6 +127,39 @@ TEST_F(Install, PutsEveryFileInItsPlace) {
     }
     for (const std::string& program : kPrograms)
         EXPECT_EQ(access((prefix() / "bin" / program).c_str(), X_OK), 0) << program;
+    // The simulated box is for trying and testing: only on request.
+    std::vector<std::string> programs;
+    for (const auto& entry : fs::directory_iterator(prefix() / "bin"))
+        programs.push_back(entry.path().filename().string());
+    EXPECT_EQ(programs.size(), kPrograms.size()) << ::testing::PrintToString(programs);
+}
+
+TEST_F(Install, ProgramsCarryNoRunpath) {
+    if (!haveCommand("readelf"))
+        GTEST_SKIP() << "readelf is not installed";
+    for (const std::string& program : kPrograms) {
+        const Result dynamic = run("readelf -d " + quoted(prefix() / "bin" / program));
+        ASSERT_EQ(dynamic.status, 0) << dynamic.output;
+        EXPECT_EQ(dynamic.output.find("PATH)"), std::string::npos) << program << dynamic.output;
+    }
+}
+
+TEST_F(Install, MetainfoValidatesAndNamesTheDialogsDesktopEntry) {
+    const fs::path metainfo = share() / "metainfo" / (kAppIdPrefix + "zvuconf.metainfo.xml");
+    const std::string text = readText(metainfo);
+    // Software centres find the entry by the component's id.
+    const std::string id = kAppIdPrefix + "zvuconf";
+    EXPECT_NE(text.find("<id>" + id + "</id>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<launchable type=\"desktop-id\">" + id + ".desktop</launchable>"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(fs::is_regular_file(share() / "applications" / (id + ".desktop")));
+    EXPECT_NE(text.find("<release version=\"" ZVU_VERSION "\""), std::string::npos) << text;
+
+    if (!haveCommand("appstreamcli"))
+        GTEST_SKIP() << "appstreamcli is not installed";
+    const Result validated = run("appstreamcli validate --no-net " + quoted(metainfo));
+    EXPECT_EQ(validated.status, 0) << validated.output;
 }
 
 TEST_F(Install, PngIconsHaveTheSizeOfTheirFolder) {
@@ -144,7 +185,7 @@ TEST_F(Install, PngIconsHaveTheSizeOfTheirFolder) {
 TEST_F(Install, DesktopEntriesValidateAndNameTheInstalledProgramAndIcon) {
     for (const std::string& program : kPrograms) {
         SCOPED_TRACE(program);
-        const fs::path entry = share() / "applications" / (program + ".desktop");
+        const fs::path entry = desktopEntry(program);
         // Clean: no errors, and no warnings or hints either.
         const Result validated = run("desktop-file-validate " + quoted(entry));
         EXPECT_EQ(validated.status, 0) << validated.output;
@@ -155,10 +196,10 @@ TEST_F(Install, DesktopEntriesValidateAndNameTheInstalledProgramAndIcon) {
         EXPECT_EQ(keys.at("Icon"), program);
     }
     // The updater is a scheduled job, kept out of the menus; the dialog is in them.
-    const auto updater = desktopKeys(share() / "applications/zvupdate.desktop");
+    const auto updater = desktopKeys(desktopEntry("zvupdate"));
     ASSERT_EQ(updater.count("NoDisplay"), 1u);
     EXPECT_EQ(updater.at("NoDisplay"), "true");
-    EXPECT_EQ(desktopKeys(share() / "applications/zvuconf.desktop").count("NoDisplay"), 0u);
+    EXPECT_EQ(desktopKeys(desktopEntry("zvuconf")).count("NoDisplay"), 0u);
 }
 
 TEST_F(Install, ManPagesRenderWithoutWarnings) {
@@ -166,7 +207,7 @@ TEST_F(Install, ManPagesRenderWithoutWarnings) {
         GTEST_SKIP() << "man is not installed";
     for (const std::string& program : kPrograms) {
         SCOPED_TRACE(program);
-        const fs::path page = share() / "man" / "man1" / (program + ".1");
+        const fs::path page = share() / "man" / "man1" / (program + ".1.gz");
         // Only what man and groff complain about: the page itself goes nowhere.
         const Result shown =
             run("{ MANWIDTH=80 man --warnings -l " + quoted(page) + " >/dev/null; }");
@@ -182,11 +223,11 @@ TEST_F(Install, ManPagesRenderWithoutWarnings) {
     }
 }
 
-TEST_F(Install, SchedulingExamplesStartTheInstalledUpdater) {
+TEST_F(Install, SchedulingFilesStartTheInstalledUpdater) {
     const std::string updater = (prefix() / "bin" / "zvupdate").string();
-    const std::string service = readText(examples() / "systemd" / "zvupdate.service");
+    const std::string service = readText(userUnits() / "zvupdate.service");
     EXPECT_NE(service.find("\nExecStart=" + updater + "\n"), std::string::npos) << service;
-    const std::string timer = readText(examples() / "systemd" / "zvupdate.timer");
+    const std::string timer = readText(userUnits() / "zvupdate.timer");
     EXPECT_NE(timer.find("\nOnCalendar="), std::string::npos) << timer;
     EXPECT_NE(timer.find("\nWantedBy=timers.target\n"), std::string::npos) << timer;
 
@@ -207,16 +248,19 @@ TEST_F(Install, SchedulingExamplesStartTheInstalledUpdater) {
     if (!haveCommand("systemd-analyze"))
         GTEST_SKIP() << "systemd-analyze is not installed";
     const Result verified = run("systemd-analyze verify --man=no " +
-                                quoted(examples() / "systemd" / "zvupdate.service") + " " +
-                                quoted(examples() / "systemd" / "zvupdate.timer"));
+                                quoted(userUnits() / "zvupdate.service") + " " +
+                                quoted(userUnits() / "zvupdate.timer"));
     EXPECT_EQ(verified.status, 0) << verified.output;
 }
 
 TEST_F(Install, InstalledTextsHoldNoUnfilledPlaceholder) {
-    for (const auto& entry : fs::recursive_directory_iterator(share())) {
-        if (!entry.is_regular_file() || entry.path().extension() == ".png")
+    for (const auto& entry : fs::recursive_directory_iterator(prefix())) {
+        if (!entry.is_regular_file() || entry.path().extension() == ".png" ||
+            entry.path().parent_path() == prefix() / "bin")
             continue;
-        const std::string text = readText(entry.path());
+        const std::string text = entry.path().extension() == ".gz"
+                                     ? run("gzip -dc " + quoted(entry.path())).output
+                                     : readText(entry.path());
         for (const char* placeholder : {"@ZVU_", "@PROJECT_"})
             EXPECT_EQ(text.find(placeholder), std::string::npos)
                 << entry.path() << " holds " << placeholder;

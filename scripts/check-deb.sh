@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# Builds the Debian package and checks it the way Debian and a user do: lintian (an error
+# fails, warnings are shown), the AppStream metadata, no RUNPATH in the programs; then, as
+# root only, dpkg -i, the installed commands and manual page, and dpkg -r, after which no
+# file of the package may be left. Exits non-zero on any failure.
+set -euo pipefail
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+failures=0
+fail() {
+    echo "check-deb: FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+pass() { echo "check-deb: ok: $*"; }
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/zvu-check-deb-XXXXXX")"
+chmod 755 "$work" # the unprivileged runs below read the package and write their home here
+installed_here=""
+cleanup() {
+    set +e
+    if [ -n "$installed_here" ]; then
+        dpkg_locked -r zvu >/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# dpkg waits for no one: when another installation holds its lock, try again for a while.
+dpkg_locked() {
+    local tries=0 output
+    while true; do
+        if output="$(dpkg "$@" 2>&1)"; then
+            printf '%s\n' "$output"
+            return 0
+        fi
+        if ! grep -q "lock" <<<"$output" || [ $tries -ge 60 ]; then
+            printf '%s\n' "$output" >&2
+            return 1
+        fi
+        tries=$((tries + 1))
+        sleep 2
+    done
+}
+
+# --- The package file --------------------------------------------------------------------
+# The build goes on showing; its last line is the package's path.
+"$top/scripts/package-deb.sh" | tee "$work/package-deb.out"
+deb="$(tail -n 1 "$work/package-deb.out")"
+[ -f "$deb" ] || { echo "check-deb: package-deb.sh gave no package" >&2; exit 1; }
+echo "check-deb: checking $deb"
+
+lintian_status=0
+lintian --fail-on error --display-level ">=warning" "$deb" >"$work/lintian" 2>&1 \
+    || lintian_status=$?
+# As root lintian only warns that it would rather not be; what it finds is the same.
+grep -v "running with root privileges" "$work/lintian" || true
+if [ $lintian_status -eq 0 ]; then
+    pass "lintian reports no error"
+else
+    fail "lintian reports errors (above)"
+fi
+
+tree="$work/tree"
+dpkg-deb -x "$deb" "$tree"
+if appstreamcli validate-tree --no-net "$tree"; then
+    pass "appstreamcli validate-tree: the metainfo and the desktop entries it names"
+else
+    fail "appstreamcli validate-tree"
+fi
+for metainfo in "$tree"/usr/share/metainfo/*.metainfo.xml; do
+    appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate $metainfo"
+    id="$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$metainfo")"
+    [ -f "$tree/usr/share/applications/$id.desktop" ] \
+        || fail "$(basename "$metainfo"): no desktop entry $id.desktop for its id"
+done
+
+for program in zvupdate zvuconf; do
+    binary="$tree/usr/bin/$program"
+    [ -x "$binary" ] || { fail "no /usr/bin/$program"; continue; }
+    if readelf -d "$binary" | grep -qE "\((RPATH|RUNPATH)\)"; then
+        fail "/usr/bin/$program carries a RUNPATH: $(readelf -d "$binary" | grep PATH)"
+    fi
+    file -b "$binary" | grep -q ", stripped" || fail "/usr/bin/$program is not stripped"
+done
+# Owned by root, directories and programs 0755, other files 0644, whoever built it.
+odd="$(dpkg-deb -c "$deb" | awk '$2 != "root/root" ||
+    ($1 !~ /^(drwxr-xr-x|-rwxr-xr-x|-rw-r--r--)$/) { print $1, $2, $NF }')"
+[ -z "$odd" ] || fail "entries with odd owners or modes: $odd"
+[ -e "$tree/usr/bin/zvbox" ] && fail "zvbox is in the package"
+[ -f "$tree/usr/share/man/man1/zvupdate.1.gz" ] || fail "no gzipped manual page zvupdate.1.gz"
+
+# systemd finds the timer by its name alone, without a copy in the user's configuration.
+if command -v systemctl >/dev/null; then
+    if systemctl --root="$tree" --global enable zvupdate.timer >/dev/null 2>&1 \
+        && [ -L "$tree/etc/systemd/user/timers.target.wants/zvupdate.timer" ]; then
+        pass "systemctl --global enable zvupdate.timer finds the packaged unit"
+    else
+        fail "systemctl cannot enable zvupdate.timer from the package"
+    fi
+else
+    echo "check-deb: SKIPPED the timer check: no systemctl here"
+fi
+
+# --- Installed -----------------------------------------------------------------------------
+install_check() {
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "check-deb: SKIPPED the install check: dpkg -i needs root (CI runs it as root)"
+        return 0
+    fi
+    local status
+    status="$(dpkg-query -W -f='${Status} ${Version}' zvu 2>/dev/null || true)"
+    if [[ "$status" == *" installed "* ]]; then
+        echo "check-deb: SKIPPED the install check: zvu ${status##* } is installed here and" \
+             "would be replaced and removed; run it again after 'sudo apt remove zvu'"
+        return 0
+    fi
+
+    # Every path of the package, and which of them (shared directories) exist beforehand.
+    dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's:^\./:/:; s:/$::' | grep -v '^/\?$' \
+        | sort >"$work/paths"
+    while read -r path; do
+        if [ -e "$path" ] || [ -L "$path" ]; then echo "$path"; fi
+    done <"$work/paths" >"$work/before"
+
+    installed_here=yes
+    if ! dpkg_locked -i "$deb"; then
+        fail "dpkg -i"
+        return 0
+    fi
+    pass "dpkg -i"
+
+    # A user runs the commands: as nobody, with a home of its own and no display.
+    local home="$work/home"
+    mkdir -m 777 "$home"
+    as_user() {
+        env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 \
+            setpriv --reuid=65534 --regid=65534 --clear-groups \
+            timeout 20 "$@"
+    }
+    local output code version
+    version="$(dpkg-deb -f "$deb" Version)"
+    code=0
+    output="$(as_user zvuconf --version 2>&1)" || code=$?
+    if [ $code -eq 0 ] && grep -qF "${version%-*}" <<<"$output"; then
+        pass "zvuconf --version: $output"
+    else
+        fail "zvuconf --version (exit $code, wanted 0 and ${version%-*}): $output"
+    fi
+    code=0
+    output="$(as_user zvupdate --help 2>&1)" || code=$?
+    if [ $code -eq 0 ] && grep -q "zvupdate" <<<"$output"; then
+        pass "zvupdate --help"
+    else
+        fail "zvupdate --help (exit $code, wanted 0 and a usage): $output"
+    fi
+    if [ -n "$(find "$home" -mindepth 1 -print -quit)" ]; then
+        fail "--version or --help wrote into the home directory: $(find "$home" -mindepth 1)"
+    fi
+
+    if [ ! -e /usr/share/man/man1/zvupdate.1.gz ] \
+        && grep -qs "path-exclude=/usr/share/man" /etc/dpkg/dpkg.cfg.d/*; then
+        echo "check-deb: SKIPPED man zvupdate: dpkg here leaves out manual pages" \
+             "(path-exclude in /etc/dpkg/dpkg.cfg.d)"
+    elif output="$(as_user env MANPAGER=cat MANWIDTH=80 man zvupdate 2>&1)" \
+        && [[ "$output" == ZVUPDATE\(1\)* ]]; then
+        pass "man zvupdate"
+    else
+        fail "man zvupdate: $(head -n 3 <<<"$output")"
+    fi
+
+    if dpkg_locked -r zvu >/dev/null; then
+        installed_here=""
+        pass "dpkg -r"
+    else
+        fail "dpkg -r"
+        return 0
+    fi
+    while read -r path; do
+        if [ -e "$path" ] || [ -L "$path" ]; then echo "$path"; fi
+    done <"$work/paths" >"$work/after"
+    if diff "$work/before" "$work/after" >"$work/left"; then
+        pass "dpkg -r left no file of the package"
+    else
+        fail "dpkg -r left files of the package: $(grep '^>' "$work/left" | tr '\n' ' ')"
+    fi
+}
+install_check
+
+if [ $failures -ne 0 ]; then
+    echo "check-deb: $failures check(s) failed" >&2
+    exit 1
+fi
+echo "check-deb: the package passed every check"
