@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -113,17 +114,33 @@ TEST_F(WinSerialLine, ClosedPortOpensAgainAndMovesWithItsOwner) {
     EXPECT_EQ(receive(moved, 2), "ok");
 }
 
+// Windows refuses a second opener of a port; Wine does not enforce it (a second open
+// succeeds), so there this can only be recorded.
+TEST_F(WinSerialLine, SecondOpenerIsRefusedWhereTheSystemEnforcesIt) {
+    SerialDevice first;
+    ASSERT_TRUE(first.open(devicePath(*m_echo), 9600));
+    SerialDevice second;
+    if (second.open(devicePath(*m_echo), 9600))
+        GTEST_SKIP() << "this system does not enforce exclusive opens of a port (Wine)";
+    EXPECT_EQ(second.lastError().code, ERROR_ACCESS_DENIED);
+}
+
 TEST_F(WinSerialLine, WriteToAFarEndThatStopsReadingFailsInsteadOfHanging) {
     SerialDevice device;
-    ASSERT_TRUE(device.open(devicePath(*m_deaf), 115200)) << device.lastError().message();
+    ASSERT_TRUE(device.open(devicePath(*m_deaf), 921600)) << device.lastError().message();
     const std::string block(32 * 1024, 'x');
     const auto start = std::chrono::steady_clock::now();
     const std::size_t sent = device.write(block);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(sent, block.size());
-    EXPECT_NE(device.lastError().code, 0);
+    EXPECT_EQ(device.lastError().code, ERROR_TIMEOUT);
+    std::printf("deaf line: %zu of %zu bytes in %lld ms\n", sent, block.size(),
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    // Not at once: the line was given its time.
+    EXPECT_GE(took, std::chrono::milliseconds(500));
     // The bound: twice the line time of the text plus half a second, with room for Wine.
-    EXPECT_LT(took, std::chrono::milliseconds(500 + 2LL * 32 * 1024 * 10 * 1000 / 115200 + 2000));
+    EXPECT_LT(took, std::chrono::milliseconds(500 + 2LL * 32 * 1024 * 10 * 1000 / 921600 + 2000));
 }
 
 } // namespace
