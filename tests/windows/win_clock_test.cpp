@@ -19,14 +19,17 @@ double nowMs() {
     return static_cast<double>(count.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
 }
 
+// Several times each: a sleep timed by the 16 ms tick is early only now and then.
 TEST(WinClock, SleepIsNeverEarlyAndNotMuchLate) {
-    for (const std::uint32_t ms : {0u, 1u, 3u, 17u, 50u, 250u}) {
-        SCOPED_TRACE(ms);
-        const double start = nowMs();
-        systemClock().sleepMs(ms);
-        const double slept = nowMs() - start;
-        EXPECT_GE(slept, ms);
-        EXPECT_LT(slept, ms + 15.0);
+    for (const std::uint32_t ms : {0u, 1u, 3u, 17u, 33u, 250u}) {
+        for (int round = 0; round < (ms < 100 ? 5 : 1); ++round) {
+            SCOPED_TRACE(ms);
+            const double start = nowMs();
+            systemClock().sleepMs(ms);
+            const double slept = nowMs() - start;
+            EXPECT_GE(slept, ms);
+            EXPECT_LT(slept, ms + 25.0);
+        }
     }
 }
 

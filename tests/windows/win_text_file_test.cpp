@@ -1,6 +1,7 @@
 // Text files on Win32: the line rules on real files, and the numbered errors the system's
 // codes become.
 #include "io_error.h"
+#include "line_rules.h"
 #include "temp_config.h"
 #include "text_file.h"
 #include "win32_error.h"
@@ -75,6 +76,29 @@ TEST(WinTextFile, ReadsByTheLineRules) {
         const auto path = dir.writeFile("lines.txt", c.bytes);
         EXPECT_EQ(readLines(path.string()), c.lines);
     }
+}
+
+// Through the system's reads and writes in chunks: a CR LF split across two chunks, a lone
+// CR at a chunk's end, long lines and a Ctrl-Z far in.
+TEST(WinTextFile, CopyAcrossChunkBoundariesKeepsTheLineRules) {
+    TempConfig dir;
+    const std::size_t chunk = TextLineReader::kChunkSize;
+    std::string source(3 * chunk + 100, 'a');
+    source[chunk - 1] = '\r';
+    source[chunk] = '\n';
+    source[2 * chunk - 1] = '\r';
+    source[2 * chunk + 7] = '\n';
+    source[3 * chunk + 50] = '\x1a';
+    const auto from = dir.writeFile("orbs123n.ele", source);
+    const std::string to = (dir.root() / "ZVU.ele").string();
+    {
+        TextLineReader reader(from.string());
+        TextLineWriter writer(to);
+        for (std::string line; reader.readLine(line);)
+            writer.writeLine(line);
+        writer.close();
+    }
+    EXPECT_EQ(test::readFile(to), test::rewrittenByTheLineRules(source));
 }
 
 TEST(WinTextFile, WritesCrLfAndOpensWithoutRegardToCase) {
