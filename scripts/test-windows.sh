@@ -13,6 +13,8 @@ build="${ZVU_WINDOWS_BUILD_DIR:-$top/build-windows}"
 export WINEPREFIX="$build/wine"
 export WINEARCH=win64
 export WINEDEBUG=-all
+# No .NET or HTML engine: nothing here needs them, and a fresh prefix would offer to fetch them.
+export WINEDLLOVERRIDES="mscoree=;mshtml="
 mkdir -p "$WINEPREFIX" "$build/host"
 
 # The far end runs on the host: Wine has no pseudo-terminals of its own.
@@ -53,4 +55,4 @@ done
 [ -s "$ready" ] || { echo "pty_far_end did not get ready" >&2; exit 1; }
 
 ZVU_TEST_ECHO_PORT=5 ZVU_TEST_DEAF_PORT=6 \
-    ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+    ctest --test-dir "$build" --output-on-failure -j 2
