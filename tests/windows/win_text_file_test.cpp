@@ -101,12 +101,18 @@ TEST(WinTextFile, CopyAcrossChunkBoundariesKeepsTheLineRules) {
     EXPECT_EQ(test::readFile(to), test::rewrittenByTheLineRules(source));
 }
 
-TEST(WinTextFile, WritesCrLfAndOpensWithoutRegardToCase) {
+TEST(WinTextFile, WritesCrLfAndOpensAndReplacesWithoutRegardToCase) {
     TempConfig dir;
-    const std::string name = (dir.root() / "ZVU.LOG").string();
-    saveTextFile(name, {"first", "", "last"});
+    saveTextFile((dir.root() / "ZVU.LOG").string(), {"first", "", "last"});
     EXPECT_EQ(test::readFile(dir.root() / "ZVU.LOG"), "first\r\n\r\nlast\r\n");
     EXPECT_EQ(readLines((dir.root() / "zvu.log").string()), (Lines{"first", "", "last"}));
+    // A second save by another spelling replaces the file and keeps its name.
+    saveTextFile((dir.root() / "Zvu.Log").string(), {"again"});
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.root()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"ZVU.LOG"});
+    EXPECT_EQ(test::readFile(dir.root() / "ZVU.LOG"), "again\r\n");
 }
 
 TEST(WinTextFile, FailuresCarryTheNumberedCodes) {
