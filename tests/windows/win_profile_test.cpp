@@ -105,6 +105,25 @@ TEST(WinProfile, LeftoverCopyOfADeadWriterIsRemoved) {
     EXPECT_EQ(entriesOf(config.configDir()), (std::vector<std::string>{"ZVU.INI", "ZVU.INI.lock"}));
 }
 
+// An editor may hold the file open for a moment without letting it be replaced: the write
+// waits for it instead of failing.
+TEST(WinProfile, WriteWaitsForAProgramThatHoldsTheFileBriefly) {
+    TempConfig config;
+    config.writeIni("[Settings]\r\nCommport=1\r\n");
+    const HANDLE held = ::CreateFileW(config.iniPath().c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::thread release([held] {
+        ::Sleep(300);
+        ::CloseHandle(held);
+    });
+    SystemError error;
+    EXPECT_TRUE(ProfileFile(config.iniPath()).writeString("Settings", "Commport", "2", &error))
+        << error.message();
+    release.join();
+    EXPECT_EQ(readFile(config.iniPath()), "[Settings]\r\nCommport=2\r\n");
+}
+
 // Two writers at once never lose each other's keys, and a reader holding the file open
 // (with the sharing our own readers give) does not stop the replacement.
 TEST(WinProfile, ConcurrentWritersKeepEveryKey) {
