@@ -5,11 +5,13 @@
 
 namespace zvu::platform {
 
-// $XDG_CONFIG_HOME/zvu, or $HOME/.config/zvu when XDG_CONFIG_HOME is unset or empty.
-// Not created here: writers create it when they first need it.
+// $XDG_CONFIG_HOME/zvu, or $HOME/.config/zvu when XDG_CONFIG_HOME is unset or empty; on
+// Windows %APPDATA%\zvu. Not created here: writers create it when they first need it.
 std::filesystem::path configDirectory();
 
-// Where a bare profile name such as "ZVU.INI" lives: inside configDirectory().
+// Where a bare profile name such as "ZVU.INI" lives: inside configDirectory(). On Windows,
+// while it is missing there, an earlier installation's file (the virtual store's copy, else
+// the Windows directory's) is first copied in byte for byte.
 std::filesystem::path resolveProfilePath(std::string_view bareName);
 
 } // namespace zvu::platform

@@ -9,7 +9,8 @@ namespace zvu::platform {
 // directory whose name matches without regard to ASCII case stands for it. The directory is
 // the text up to the last '/' (the current directory when there is none) and is taken as
 // spelled; only the last component is matched. Among several matching entries the first in
-// byte order wins, so the choice is the same on every file system.
+// byte order wins, so the choice is the same on every file system. Windows matches names so
+// by itself and splits them at either slash.
 
 // The name to open an existing file by: name itself, or the matching entry, or name.
 std::string resolveExistingName(const std::string& name);

@@ -1,6 +1,5 @@
 #include "file_search.h"
 
-#include "ascii_text.h"
 #include "file_names.h"
 
 #include <sys/stat.h>
@@ -9,32 +8,6 @@
 #include <ctime>
 
 namespace zvu::platform {
-
-bool wildcardMatch(std::string_view mask, std::string_view name) {
-    // Greedy scan; on a mismatch after a '*' the star takes one more character and retries.
-    std::size_t m = 0;
-    std::size_t n = 0;
-    std::size_t starMask = std::string_view::npos;
-    std::size_t starName = 0;
-    while (n < name.size()) {
-        if (m < mask.size() && mask[m] == '*') {
-            starMask = m++;
-            starName = n;
-        } else if (m < mask.size() &&
-                   (mask[m] == '?' || asciiLower(mask[m]) == asciiLower(name[n]))) {
-            ++m;
-            ++n;
-        } else if (starMask != std::string_view::npos) {
-            m = starMask + 1;
-            n = ++starName;
-        } else {
-            return false;
-        }
-    }
-    while (m < mask.size() && mask[m] == '*')
-        ++m;
-    return m == mask.size();
-}
 
 std::vector<std::string> listMatching(const std::string& pattern) {
     const NameParts parts = splitName(pattern);

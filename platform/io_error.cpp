@@ -1,7 +1,5 @@
 #include "io_error.h"
 
-#include <cerrno>
-
 namespace zvu::platform {
 
 IoError::IoError(int code) : std::runtime_error(ioErrorMessage(code)), m_code(code) {}
@@ -24,30 +22,6 @@ std::string ioErrorMessage(int code) {
         return "Invalid numeric input";
     default:
         return "I/O error " + std::to_string(code);
-    }
-}
-
-int ioErrorCodeFromErrno(int errnoValue) {
-    switch (errnoValue) {
-    case ENOENT:
-        return 2;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-        return 3;
-    case EMFILE:
-    case ENFILE:
-        return 4;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-        return 5;
-    case ENOSPC:
-    case EFBIG:
-    case EDQUOT:
-        return 101;
-    default:
-        return errnoValue;
     }
 }
 

@@ -1,7 +1,5 @@
 #include "locale_separators.h"
 
-#include <langinfo.h>
-
 #include <clocale>
 #include <vector>
 
@@ -90,12 +88,49 @@ std::string separatorOfFormat(std::string_view format) {
     return {};
 }
 
-LocaleSeparators readLocaleSeparators() {
-    std::setlocale(LC_ALL, "");
-    LocaleSeparators separators;
-    separators.date = separatorOfFormat(::nl_langinfo(D_FMT));
-    separators.time = separatorOfFormat(::nl_langinfo(T_FMT));
-    return separators;
+std::string separatorOfPicture(std::string_view picture) {
+    constexpr std::string_view kFieldLetters = "dMyghHmst";
+    std::string separator;
+    int fields = 0;
+    std::size_t i = 0;
+    while (i < picture.size()) {
+        const char c = picture[i];
+        if (kFieldLetters.find(c) != std::string_view::npos) {
+            if (++fields == 2)
+                return separator;
+            while (i < picture.size() && picture[i] == c)
+                ++i;
+            continue;
+        }
+        std::string text;
+        if (c == '\'') {
+            // Quoted text; '' inside or outside quotes is one quote.
+            ++i;
+            if (i < picture.size() && picture[i] == '\'') {
+                text = "'";
+                ++i;
+            } else {
+                while (i < picture.size()) {
+                    if (picture[i] == '\'') {
+                        if (i + 1 < picture.size() && picture[i + 1] == '\'') {
+                            text += '\'';
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    text += picture[i++];
+                }
+            }
+        } else {
+            text = std::string(1, c);
+            ++i;
+        }
+        if (fields == 1)
+            separator += text;
+    }
+    return {};
 }
 
 } // namespace zvu::platform

@@ -19,7 +19,12 @@ struct LocaleSeparators {
 // The text between the first two conversion fields of an strftime format ("%d.%m.%Y" -> ".").
 std::string separatorOfFormat(std::string_view format);
 
-// Reads nl_langinfo(D_FMT) and nl_langinfo(T_FMT) after setlocale(LC_ALL, "").
+// The text between the first two fields of a Windows date or time picture ("dd.MM.yyyy" -> ".",
+// "h:mm:ss tt" -> ":"); quoted text counts as text.
+std::string separatorOfPicture(std::string_view picture);
+
+// POSIX: nl_langinfo(D_FMT) and nl_langinfo(T_FMT) after setlocale(LC_ALL, "").
+// Windows: the user's regional settings (GetLocaleInfoEx).
 LocaleSeparators readLocaleSeparators();
 
 } // namespace zvu::platform

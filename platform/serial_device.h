@@ -13,6 +13,7 @@ namespace zvu::platform {
 // One open serial device (or pseudo-terminal): owns its descriptor and its lock.
 // Opened read-write, non-blocking, no controlling terminal, close-on-exec, exclusive
 // (flock + TIOCEXCL). Line: raw, 8N1, receiver on, CLOCAL, no flow control, DTR/RTS dropped.
+// On Windows the descriptor is the port's handle, opened unshared, with write time-outs.
 class SerialDevice {
 public:
     SerialDevice() = default;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the project needs, only those that are missing.
+# With --windows also what the Windows cross-build and its tests under Wine need.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,12 @@ packages=(
     minicom desktop-file-utils librsvg2-bin util-linux procps
     dpkg-dev file lintian appstream man-db
 )
+if [ "${1:-}" = "--windows" ]; then
+    packages+=(
+        g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest
+        wine wine64
+    )
+fi
 
 missing=()
 for pkg in "${packages[@]}"; do

@@ -1,0 +1,65 @@
+// The system clock on Win32: a sleep is never shorter than asked, measured on the
+// performance counter, and a pause looping on the tick counter ends by it.
+#include "clock.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace zvu::platform {
+namespace {
+
+double nowMs() {
+    LARGE_INTEGER count{};
+    LARGE_INTEGER frequency{};
+    ::QueryPerformanceCounter(&count);
+    ::QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(count.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+// Several times each: a sleep timed by the 16 ms tick is early only now and then.
+TEST(WinClock, SleepIsNeverEarlyAndNotMuchLate) {
+    for (const std::uint32_t ms : {0u, 1u, 3u, 17u, 33u, 250u}) {
+        for (int round = 0; round < (ms < 100 ? 5 : 1); ++round) {
+            SCOPED_TRACE(ms);
+            const double start = nowMs();
+            systemClock().sleepMs(ms);
+            const double slept = nowMs() - start;
+            EXPECT_GE(slept, ms);
+            EXPECT_LT(slept, ms + 25.0);
+        }
+    }
+}
+
+TEST(WinClock, PauseOnTheTickCounterEndsByItAndNeverEarly) {
+    Clock& clock = systemClock();
+    const std::uint32_t length = 250;
+    const double start = nowMs();
+    const std::uint32_t startTick = clock.tickCount();
+    for (std::uint32_t elapsed = 0; elapsed < length; elapsed = clock.tickCount() - startTick)
+        clock.sleepMs(length - elapsed);
+    const double took = nowMs() - start;
+    EXPECT_GE(clock.tickCount() - startTick, length);
+    // The tick counter steps in about 16 ms: the pause may end one step late, never early.
+    EXPECT_GE(took, length - 16.0);
+    EXPECT_LT(took, length + 40.0);
+}
+
+TEST(WinClock, CalendarTimesAreTheSystems) {
+    SYSTEMTIME before{};
+    ::GetSystemTime(&before);
+    const DateTime utc = systemClock().utcNow();
+    const DateTime local = systemClock().localNow();
+    EXPECT_EQ(utc.year, before.wYear);
+    EXPECT_GE(utc.month, 1);
+    EXPECT_LE(utc.month, 12);
+    EXPECT_LT(utc.millisecond, 1000);
+    SYSTEMTIME localNow{};
+    ::GetLocalTime(&localNow);
+    EXPECT_EQ(local.hour, localNow.wHour);
+}
+
+} // namespace
+} // namespace zvu::platform

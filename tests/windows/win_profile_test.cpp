@@ -1,0 +1,152 @@
+// The settings file written by the Win32 writer: the same bytes as on Linux, replaced
+// atomically under a lock on ZVU.INI.lock, lines breaks refused.
+#include "SettingsFile.h"
+#include "profile_file.h"
+#include "settings_names.h"
+#include "temp_config.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zvu::platform {
+namespace {
+
+using test::readFile;
+using test::TempConfig;
+
+std::vector<std::string> entriesOf(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(WinProfile, FirstSaveOfTheSevenKeysThroughTheBareName) {
+    TempConfig config;
+    namespace s = settings;
+    const settings::SettingsFile file(s::kFileName);
+    file.WriteText(s::kSectionSettings, s::kKeyCommport, "2");
+    file.WriteText(s::kSectionSettings, s::kKeyBaudrate, "9600");
+    file.WriteFlag(s::kSectionSettings, s::kKeyRom, true);
+    file.WriteFlag(s::kSectionOptions, s::kKeyKepler, true);
+    file.WriteFlag(s::kSectionOptions, s::kKeyTime, false);
+    file.WriteText(s::kSectionFile, s::kKeyLastFile, "orbs123n.ele");
+    file.WriteText(s::kSectionFile, s::kKeyPathKepler, "C:\\Keps\\");
+    EXPECT_EQ(readFile(config.iniPath()), "[Settings]\r\nCommport=2\r\nBaudrate=9600\r\nRom=1\r\n"
+                                          "[Options]\r\nKepler=1\r\nTime=0\r\n"
+                                          "[File]\r\nLastFile=orbs123n.ele\r\n"
+                                          "PathKepler=C:\\Keps\\\r\n");
+    EXPECT_EQ(file.ReadText(s::kSectionFile, s::kKeyPathKepler, ""), "C:\\Keps\\");
+    EXPECT_EQ(entriesOf(config.configDir()), (std::vector<std::string>{"ZVU.INI", "ZVU.INI.lock"}));
+}
+
+TEST(WinProfile, ReplacesInPlaceAndKeepsEveryOtherByte) {
+    TempConfig config;
+    config.writeIni("; kept\n[settings]\r\n  COMMPORT = 1 \r\n\r\nOther=x\r[File]\nLastFile=a");
+    const ProfileFile file(config.iniPath());
+    ASSERT_TRUE(file.writeString("Settings", "Commport", "4"));
+    ASSERT_TRUE(file.writeString("File", "PathKepler", "D:\\"));
+    EXPECT_EQ(readFile(config.iniPath()),
+              "; kept\n[settings]\r\n  COMMPORT = 4\r\n\r\nOther=x\r[File]\nLastFile=a\r\n"
+              "PathKepler=D:\\\r\n");
+}
+
+TEST(WinProfile, WriteThatChangesNothingLeavesTheFileUntouched) {
+    TempConfig config;
+    config.writeIni("[Settings]\nCommport=3\n");
+    const auto before = std::filesystem::last_write_time(config.iniPath());
+    ::Sleep(20);
+    ASSERT_TRUE(ProfileFile(config.iniPath()).writeString("settings", "commport", "3"));
+    EXPECT_EQ(std::filesystem::last_write_time(config.iniPath()), before);
+    EXPECT_EQ(readFile(config.iniPath()), "[Settings]\nCommport=3\n");
+}
+
+TEST(WinProfile, LineBreakOrNulIsRefusedAndChangesNothing) {
+    TempConfig config;
+    config.writeIni("[Settings]\r\nCommport=3\r\n");
+    const ProfileFile file(config.iniPath());
+    for (const std::string& bad :
+         {std::string("a\rb"), std::string("a\nb"), std::string("a\0b", 3)}) {
+        SystemError error;
+        EXPECT_FALSE(file.writeString("Settings", "Commport", bad, &error));
+        EXPECT_FALSE(file.writeString(bad, "Commport", "1", &error));
+        EXPECT_FALSE(file.writeString("Settings", bad, "1", &error));
+        EXPECT_EQ(error.code, ERROR_INVALID_PARAMETER);
+    }
+    EXPECT_EQ(readFile(config.iniPath()), "[Settings]\r\nCommport=3\r\n");
+}
+
+TEST(WinProfile, FailsWithTheSystemsReasonWhenSomethingStandsInTheWay) {
+    TempConfig config;
+    std::filesystem::create_directories(config.iniPath());
+    SystemError error;
+    EXPECT_FALSE(ProfileFile(config.iniPath()).writeString("Settings", "Commport", "1", &error));
+    EXPECT_EQ(error.code, ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(error.reason().empty());
+    EXPECT_NE(error.reason().back(), '\n');
+
+    config.writeFile("file", "x");
+    const ProfileFile underFile(config.root() / "file" / "ZVU.INI");
+    EXPECT_FALSE(underFile.writeString("Settings", "Commport", "1", &error));
+}
+
+TEST(WinProfile, LeftoverCopyOfADeadWriterIsRemoved) {
+    TempConfig config;
+    config.writeIni("[Settings]\r\n");
+    config.writeFile("config/zvu/ZVU.INI.tmp.4242.0", "half");
+    ASSERT_TRUE(ProfileFile(config.iniPath()).writeString("Settings", "Commport", "1"));
+    EXPECT_EQ(entriesOf(config.configDir()), (std::vector<std::string>{"ZVU.INI", "ZVU.INI.lock"}));
+}
+
+// An editor may hold the file open for a moment without letting it be replaced: the write
+// waits for it instead of failing.
+TEST(WinProfile, WriteWaitsForAProgramThatHoldsTheFileBriefly) {
+    TempConfig config;
+    config.writeIni("[Settings]\r\nCommport=1\r\n");
+    const HANDLE held = ::CreateFileW(config.iniPath().c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::thread release([held] {
+        ::Sleep(300);
+        ::CloseHandle(held);
+    });
+    SystemError error;
+    EXPECT_TRUE(ProfileFile(config.iniPath()).writeString("Settings", "Commport", "2", &error))
+        << error.message();
+    release.join();
+    EXPECT_EQ(readFile(config.iniPath()), "[Settings]\r\nCommport=2\r\n");
+}
+
+// Two writers at once never lose each other's keys, and a reader holding the file open
+// (with the sharing our own readers give) does not stop the replacement.
+TEST(WinProfile, ConcurrentWritersKeepEveryKey) {
+    TempConfig config;
+    const ProfileFile file(config.iniPath());
+    constexpr int kKeys = 40;
+    auto writer = [&](const char* section) {
+        for (int i = 0; i < kKeys; ++i)
+            EXPECT_TRUE(file.writeString(section, "Key" + std::to_string(i), std::to_string(i)));
+    };
+    std::thread reader([&] {
+        for (int i = 0; i < 200; ++i)
+            (void)file.readString("A", "Key0", "");
+    });
+    std::thread a(writer, "A");
+    std::thread b(writer, "B");
+    a.join();
+    b.join();
+    reader.join();
+    for (const char* section : {"A", "B"})
+        for (int i = 0; i < kKeys; ++i)
+            EXPECT_EQ(file.readString(section, "Key" + std::to_string(i), "-"), std::to_string(i));
+}
+
+} // namespace
+} // namespace zvu::platform

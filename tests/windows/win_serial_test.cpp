@@ -1,0 +1,147 @@
+// The Win32 serial layer on real lines: pseudo-terminals that pty_far_end links into the Wine
+// prefix as COM ports, one echoing what it gets, one that never reads. Their numbers come
+// in ZVU_TEST_ECHO_PORT and ZVU_TEST_DEAF_PORT; without them only the failures run.
+#include "com_port.h"
+#include "serial_device.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace zvu::platform {
+namespace {
+
+std::optional<int> portFromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0')
+        return std::nullopt;
+    return std::atoi(value);
+}
+
+std::string devicePath(int port) {
+    return *resolveComDevice(port);
+}
+
+// Reads until want bytes came or a second passed.
+std::string receive(SerialDevice& device, std::size_t want) {
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (got.size() < want && std::chrono::steady_clock::now() < deadline) {
+        const std::optional<std::size_t> waiting = device.bytesWaiting();
+        if (!waiting)
+            break;
+        if (*waiting == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        std::string chunk(*waiting, '\0');
+        const std::optional<std::size_t> read = device.read(chunk.data(), chunk.size());
+        if (!read)
+            break;
+        // Exactly the bytes that were waiting.
+        EXPECT_EQ(*read, *waiting);
+        got.append(chunk, 0, *read);
+    }
+    return got;
+}
+
+TEST(WinSerial, PortNumbersNameTheDeviceNamespace) {
+    EXPECT_EQ(resolveComDevice(1), "\\\\.\\COM1");
+    EXPECT_EQ(resolveComDevice(12), "\\\\.\\COM12");
+    EXPECT_EQ(resolveComDevice(0), std::nullopt);
+    EXPECT_EQ(resolveComDevice(-3), std::nullopt);
+}
+
+TEST(WinSerial, MissingPortFailsWithTheSystemsMessage) {
+    SerialDevice device;
+    EXPECT_FALSE(device.open(devicePath(77), 9600));
+    EXPECT_FALSE(device.isOpen());
+    EXPECT_EQ(device.lastError().code, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(device.lastError().context, "open \\\\.\\COM77");
+    const std::string reason = device.lastError().reason();
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(reason.find_first_of("\r\n"), std::string::npos);
+    EXPECT_EQ(device.bytesWaiting(), std::nullopt);
+    EXPECT_EQ(device.write("x"), 0u);
+}
+
+class WinSerialLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_echo = portFromEnvironment("ZVU_TEST_ECHO_PORT");
+        m_deaf = portFromEnvironment("ZVU_TEST_DEAF_PORT");
+        if (!m_echo || !m_deaf)
+            GTEST_SKIP() << "no pseudo-terminals linked (run scripts/test-windows.sh)";
+    }
+    std::optional<int> m_echo;
+    std::optional<int> m_deaf;
+};
+
+TEST_F(WinSerialLine, BytesGoOutWholeAndComeBackExactly) {
+    // Every byte value, at the rates the settings offer, a rate of 0 and an odd one.
+    std::string all;
+    for (int i = 0; i < 256; ++i)
+        all += static_cast<char>(i);
+    for (const std::int32_t baud : {9600, 19200, 115200, 0, 12345}) {
+        SCOPED_TRACE(baud);
+        SerialDevice device;
+        ASSERT_TRUE(device.open(devicePath(*m_echo), baud)) << device.lastError().message();
+        EXPECT_EQ(device.bytesWaiting(), 0u);
+        EXPECT_EQ(device.write("ATZ\r"), 4u);
+        EXPECT_EQ(receive(device, 4), "ATZ\r");
+        EXPECT_EQ(device.write(all), all.size());
+        EXPECT_EQ(receive(device, all.size()), all);
+        device.close();
+        EXPECT_FALSE(device.isOpen());
+    }
+}
+
+TEST_F(WinSerialLine, ClosedPortOpensAgainAndMovesWithItsOwner) {
+    SerialDevice first;
+    ASSERT_TRUE(first.open(devicePath(*m_echo), 9600));
+    first.close();
+    ASSERT_TRUE(first.open(devicePath(*m_echo), 9600)) << first.lastError().message();
+    SerialDevice moved(std::move(first));
+    EXPECT_FALSE(first.isOpen());
+    EXPECT_EQ(moved.write("ok"), 2u);
+    EXPECT_EQ(receive(moved, 2), "ok");
+}
+
+// Windows refuses a second opener of a port; Wine does not enforce it (a second open
+// succeeds), so there this can only be recorded.
+TEST_F(WinSerialLine, SecondOpenerIsRefusedWhereTheSystemEnforcesIt) {
+    SerialDevice first;
+    ASSERT_TRUE(first.open(devicePath(*m_echo), 9600));
+    SerialDevice second;
+    if (second.open(devicePath(*m_echo), 9600))
+        GTEST_SKIP() << "this system does not enforce exclusive opens of a port (Wine)";
+    EXPECT_EQ(second.lastError().code, ERROR_ACCESS_DENIED);
+}
+
+TEST_F(WinSerialLine, WriteToAFarEndThatStopsReadingFailsInsteadOfHanging) {
+    SerialDevice device;
+    ASSERT_TRUE(device.open(devicePath(*m_deaf), 921600)) << device.lastError().message();
+    const std::string block(32 * 1024, 'x');
+    const auto start = std::chrono::steady_clock::now();
+    const std::size_t sent = device.write(block);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(sent, block.size());
+    EXPECT_EQ(device.lastError().code, ERROR_TIMEOUT);
+    std::printf("deaf line: %zu of %zu bytes in %lld ms\n", sent, block.size(),
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    // Not at once: the line was given its time.
+    EXPECT_GE(took, std::chrono::milliseconds(500));
+    // The bound: twice the line time of the text plus half a second, with room for Wine.
+    EXPECT_LT(took, std::chrono::milliseconds(500 + 2LL * 32 * 1024 * 10 * 1000 / 921600 + 2000));
+}
+
+} // namespace
+} // namespace zvu::platform
