@@ -5,7 +5,8 @@
 
 namespace zvu::platform {
 
-// $XDG_CONFIG_HOME/zvu, or $HOME/.config/zvu when XDG_CONFIG_HOME is unset or empty.
+// $XDG_CONFIG_HOME/zvu, or $HOME/.config/zvu when XDG_CONFIG_HOME is unset, empty or not
+// an absolute path.
 // Not created here: writers create it when they first need it.
 std::filesystem::path configDirectory();
 
