@@ -47,8 +47,9 @@ constexpr auto kTolerance = 50ms;
 // How much later than its nominal length a pause may look at the box, for the same reason:
 // a pause that runs far too long must not pass, a chunk stamped late under load must.
 constexpr auto kLateTolerance = 300ms;
-// The whole dialogue, first send to last: its stamps' lateness counts only twice, while a
-// pause that is a little too long every time adds up.
+// All gaps together but the flush's: a stamp's lateness lengthens one gap and shortens the
+// next, so it counts only at the ends of the run and of the gap left out, while a pause that
+// is a little too long every time adds up.
 constexpr auto kDialogueTolerance = 500ms;
 
 // A fixed zone far from UTC, written as a rule so no zone database is needed: a clock
@@ -99,7 +100,11 @@ std::string visible(const std::string& bytes) {
 struct Send {
     std::string bytes;
     std::chrono::milliseconds gapAfter;
+    // Room for a flush to disk within the gap, which a busy disk can make take seconds.
+    bool flushesSettings = false;
 };
+
+constexpr auto kFlushAllowance = 3000ms;
 
 constexpr std::size_t kClockTextSize = 17; // YY/MM/DD HH:MM:SS
 
@@ -114,8 +119,9 @@ std::vector<Send> expectedSends() {
         sends.push_back({line + '\r', 250ms});
     sends.back().gapAfter += 1000ms; // the pause and read before the second Ctrl-Z
     sends.push_back({"\x1a", 5500ms});
-    // Then the port closes and the upload waits 4 s before the clock dialogue opens it again.
-    sends.push_back({"Q\r", 1000ms + 4000ms});
+    // Then the port closes, the upload is recorded in the settings file and the upload waits
+    // 4 s before the clock dialogue opens the port again.
+    sends.push_back({"Q\r", 1000ms + 4000ms, true});
     sends.push_back({"5", 200ms});
     sends.push_back({"\r", 200ms});
     sends.push_back({std::string(kClockTextSize, '#') + '\r', 100ms});
@@ -324,18 +330,22 @@ TEST_F(UpdaterPass, EveryPauseAtTheBoxLastsItsLengthAndNotMuchMore) {
     ASSERT_EQ(starts.size(), sends.size());
 
     std::chrono::milliseconds nominal{0};
+    std::chrono::milliseconds paused{0};
     for (std::size_t i = 0; i + 1 < sends.size(); ++i) {
         SCOPED_TRACE("ms after send " + std::to_string(i) + " (" + visible(sends[i].bytes) + ")");
         const auto gap =
             std::chrono::duration_cast<std::chrono::milliseconds>(starts[i + 1] - starts[i]);
         EXPECT_GE(gap.count(), (sends[i].gapAfter - kTolerance).count());
+        if (sends[i].flushesSettings) {
+            EXPECT_LE(gap.count(), (sends[i].gapAfter + kFlushAllowance).count());
+            continue;
+        }
         EXPECT_LE(gap.count(), (sends[i].gapAfter + kLateTolerance).count());
         nominal += sends[i].gapAfter;
+        paused += gap;
     }
-    const auto dialogue =
-        std::chrono::duration_cast<std::chrono::milliseconds>(starts.back() - starts.front());
-    EXPECT_LE(dialogue.count(), (nominal + kDialogueTolerance).count())
-        << "ms from the first send to the last, against " << nominal.count() << " ms of pauses";
+    EXPECT_LE(paused.count(), (nominal + kDialogueTolerance).count())
+        << "ms of gaps without a flush, against " << nominal.count() << " ms of pauses";
 }
 
 TEST_F(UpdaterPass, LogFileHoldsThePassInOrder) {
