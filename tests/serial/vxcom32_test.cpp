@@ -3,6 +3,7 @@
 #include "VXCom32.h"
 #include "application.h"
 #include "box_answerer.h"
+#include "forked_run.h"
 #include "pty_box.h"
 #include "temp_config.h"
 
@@ -161,6 +162,50 @@ TEST_F(VXCom32Test, SecondComponentCannotOpenAHeldPort) {
     EXPECT_EQ(other.LastErrorText(), "Device or resource busy");
     com.Close();
     EXPECT_TRUE(other.Open());
+}
+
+// Root passes the terminal's exclusive flag, so an ordinary user, as the updater runs, is
+// the one who meets it: the box keeps the line open throughout.
+TEST_F(VXCom32Test, OrdinaryUserReopensThePortWhileTheBoxKeepsTheLineOpen) {
+    const bool root = ::getuid() == 0;
+    if (root) {
+        handToUnprivileged(box.slavePath());
+        for (const std::filesystem::path& dir :
+             {config.root(), config.root() / "config", config.configDir(), config.portsDir()})
+            std::filesystem::permissions(dir, std::filesystem::perms(0755));
+    }
+    const auto outcome = [](T_VXCom32& port, bool opened) {
+        return opened ? std::string("opened") : port.LastErrorText();
+    };
+    const ForkedResult run = runForked(
+        [&](Report& report) {
+            if (root)
+                becomeUnprivileged();
+            report["open"] = outcome(com, com.Open());
+            report["open again"] = outcome(com, com.Open());
+            com.SetBaud(19200);
+            report["new rate"] = outcome(com, com.Opened());
+            T_VXCom32 other;
+            other.SetPort(2);
+            other.SetShowErrors(false);
+            report["other while held"] = outcome(other, other.Open());
+            com.Close();
+            report["other after close"] = outcome(other, other.Open());
+            other.Close();
+            report["reopen"] = outcome(com, com.Open());
+            report["send"] = com.SendString("ok") ? "sent" : com.LastErrorText();
+        },
+        30s);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.report, (Report{{"open", "opened"},
+                                  {"open again", "opened"},
+                                  {"new rate", "opened"},
+                                  {"other while held", "Device or resource busy"},
+                                  {"other after close", "opened"},
+                                  {"reopen", "opened"},
+                                  {"send", "sent"}}));
+    EXPECT_TRUE(box.waitForTotal(2, 3s));
+    EXPECT_EQ(box.received(), "ok");
 }
 
 TEST_F(VXCom32Test, PortThatNamesNoDeviceFails) {
