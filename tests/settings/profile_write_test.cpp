@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -266,6 +268,39 @@ TEST(ProfileWrite, FileOpenToTheWriterInADirectoryClosedToItIsRewrittenInPlace) 
                   c.throughLink ? std::set<std::string>{"ZVU.INI"} : std::set<std::string>{});
         EXPECT_EQ(fs::is_symlink(config.iniPath()), c.throughLink);
     }
+}
+
+TEST(ProfileWrite, InPlaceRewriteThatCannotGrowTheFileLeavesItAsItWas) {
+    namespace fs = std::filesystem;
+    using namespace std::chrono_literals;
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to close the directory to the writer";
+    TempConfig config;
+    const std::string before = "[S]\r\nk=1\r\n";
+    config.writeIni(before);
+    ::chmod(config.iniPath().c_str(), 0666);
+    for (const fs::path& dir : {config.root(), config.root() / "config", config.configDir()})
+        ::chmod(dir.c_str(), 0755);
+
+    const test::ForkedResult run = test::runForked(
+        [&](test::Report& report) {
+            test::becomeUnprivileged();
+            // A full disk, as far as this file goes: a write past the limit fails (EFBIG).
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = before.size() + 8;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            SystemError error;
+            const bool written =
+                ProfileFile(config.iniPath()).writeString("S", "k", std::string(64, 'v'), &error);
+            report["failure"] = written ? "0" : std::to_string(error.code);
+        },
+        30s);
+    ASSERT_TRUE(run.ended);
+    ASSERT_EQ(run.report.count("exception"), 0u) << run.report.at("exception");
+    EXPECT_EQ(run.report.at("failure"), std::to_string(EFBIG));
+    EXPECT_EQ(readFile(config.iniPath()), before) << "the old text must not be overwritten";
 }
 
 } // namespace
