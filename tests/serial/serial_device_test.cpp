@@ -70,20 +70,19 @@ protected:
 };
 
 TEST_F(SerialDeviceTest, CookedLineBecomesRawSoEveryByteTravelsUnchangedBothWays) {
-    {
-        // A line left cooked by someone else: echo, CR/LF mapping, XON/XOFF, signals.
-        SlaveLine slave(box.slavePath());
-        termios cooked = slave.get();
-        cooked.c_iflag |= ICRNL | IXON | IXOFF;
-        cooked.c_oflag |= OPOST | ONLCR;
-        cooked.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
-        cooked.c_cflag |= PARENB | CSTOPB | CRTSCTS;
-        slave.set(cooked);
-    }
+    // Opened first: once the device holds the line, only root could open it.
+    const SlaveLine slave(box.slavePath());
+    // A line left cooked by someone else: echo, CR/LF mapping, XON/XOFF, signals.
+    termios cooked = slave.get();
+    cooked.c_iflag |= ICRNL | IXON | IXOFF;
+    cooked.c_oflag |= OPOST | ONLCR;
+    cooked.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+    cooked.c_cflag |= PARENB | CSTOPB | CRTSCTS;
+    slave.set(cooked);
     SerialDevice device;
     ASSERT_TRUE(device.open(port, 9600)) << device.lastError().message();
 
-    const termios line = SlaveLine(box.slavePath()).get();
+    const termios line = slave.get();
     EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
     EXPECT_EQ(line.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
     EXPECT_EQ(line.c_cflag & (CREAD | CLOCAL), static_cast<tcflag_t>(CREAD | CLOCAL));
@@ -114,7 +113,9 @@ TEST_F(SerialDeviceTest, SecondOpenFailsWhileTheFirstHoldsTheLock) {
     EXPECT_FALSE(second.open(port, 9600));
     EXPECT_FALSE(second.isOpen());
     EXPECT_EQ(second.lastError().code, EBUSY);
-    EXPECT_EQ(second.lastError().message(), "lock " + port + ": Device or resource busy");
+    // The terminal's exclusive flag stops an ordinary user at the open; root only the lock.
+    const std::string step = ::getuid() == 0 ? "lock " : "open ";
+    EXPECT_EQ(second.lastError().message(), step + port + ": Device or resource busy");
 
     // The lock moves with the descriptor and goes with it.
     SerialDevice moved(std::move(first));
@@ -137,17 +138,14 @@ TEST_F(SerialDeviceTest, LineRateIsSetOnlyWhenGiven) {
                           {250000, CBAUDEX, 250000},
                           {31250, CBAUDEX, 31250},
                           {115200, B115200, 115200}};
+    const SlaveLine slave(box.slavePath()); // opened before the device takes the line
     for (const Case& c : cases) {
         SCOPED_TRACE(c.baud);
-        {
-            SlaveLine slave(box.slavePath());
-            termios line = slave.get();
-            cfsetspeed(&line, B1200);
-            slave.set(line);
-        }
+        termios driver = slave.get();
+        cfsetspeed(&driver, B1200);
+        slave.set(driver);
         SerialDevice device;
         ASSERT_TRUE(device.open(port, c.baud));
-        const SlaveLine slave(box.slavePath());
         const termios line = slave.get();
         EXPECT_EQ(cfgetospeed(&line), c.expected);
         EXPECT_EQ(cfgetispeed(&line), c.expected) << "input runs at the output rate";

@@ -547,6 +547,9 @@ TEST_F(VXCom32Test, PortAndBaudChangesReopenOnlyAnOpenPort) {
     com.SetPort(2);
     com.SetBaud(9600);
 
+    // Opened first: once the port is open, only root could open the line.
+    const int slave = ::open(box.slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(slave, 0);
     ASSERT_TRUE(com.Open());
     markDescriptor(com.PortHandle());
     const int handle = com.PortHandle();
@@ -558,13 +561,10 @@ TEST_F(VXCom32Test, PortAndBaudChangesReopenOnlyAnOpenPort) {
     com.SetBaud(19200);
     ASSERT_TRUE(com.Opened());
     EXPECT_FALSE(isMarked(com.PortHandle())) << "a new rate reopens the device";
-    {
-        const int fd = ::open(box.slavePath().c_str(), O_RDWR | O_NOCTTY);
-        termios line{};
-        tcgetattr(fd, &line);
-        ::close(fd);
-        EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B19200));
-    }
+    termios line{};
+    EXPECT_EQ(tcgetattr(slave, &line), 0);
+    ::close(slave);
+    EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B19200));
 
     com.SetPort(3);
     ASSERT_TRUE(com.Opened());
