@@ -4,8 +4,8 @@
 // 35 s); each test then checks one thing it left behind.
 //
 // With ZVU_E2E_UNPRIVILEGED set, a test run as root hands the files and the terminal to an
-// ordinary account and runs the updater as that account (through setpriv), as a user in
-// the dialout group would: root passes the terminal's exclusive flag and every file mode.
+// ordinary account (as the dialout group gives a user the adapter) and runs the updater as
+// that account through setpriv: root passes the terminal's exclusive flag and every mode.
 // The box keeps a descriptor of the line open throughout, as a terminal or modem manager can.
 #include "forked_run.h"
 #include "pty_box.h"
