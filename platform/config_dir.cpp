@@ -19,10 +19,12 @@ std::filesystem::path homeDirectory() {
 } // namespace
 
 std::filesystem::path configDirectory() {
+    // A relative value is to be ignored: it would name another file in every working
+    // directory.
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::filesystem::path base =
-        (xdg != nullptr && *xdg != '\0') ? std::filesystem::path(xdg) : homeDirectory() / ".config";
-    return base / "zvu";
+    if (xdg != nullptr && *xdg == '/')
+        return std::filesystem::path(xdg) / "zvu";
+    return homeDirectory() / ".config" / "zvu";
 }
 
 std::filesystem::path resolveProfilePath(std::string_view bareName) {

@@ -5,8 +5,9 @@
 
 namespace zvu::platform {
 
-// $XDG_CONFIG_HOME/zvu, or $HOME/.config/zvu when XDG_CONFIG_HOME is unset or empty; on
-// Windows %APPDATA%\zvu. Not created here: writers create it when they first need it.
+// $XDG_CONFIG_HOME/zvu, or $HOME/.config/zvu when XDG_CONFIG_HOME is unset, empty or not
+// an absolute path; on Windows %APPDATA%\zvu. Not created here: writers create it when they
+// first need it.
 std::filesystem::path configDirectory();
 
 // Where a bare profile name such as "ZVU.INI" lives: inside configDirectory(). On Windows,

@@ -1,6 +1,7 @@
 #include "profile_file.h"
 
 #include "profile_text.h"
+#include "posix_io.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -15,45 +16,8 @@ namespace zvu::platform {
 
 namespace {
 
-template <class Call> auto retryOnInterrupt(Call call) {
-    for (;;) {
-        auto result = call();
-        if (result != -1 || errno != EINTR)
-            return result;
-    }
-}
-
-// Owns one descriptor. close() is not retried on EINTR: Linux releases the descriptor anyway.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        if (this != &other) {
-            if (m_fd >= 0)
-                ::close(m_fd);
-            m_fd = std::exchange(other.m_fd, -1);
-        }
-        return *this;
-    }
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    // Closes now; a delayed write error of some file systems shows only here.
-    bool close() { return ::close(std::exchange(m_fd, -1)) == 0; }
-
-private:
-    int m_fd;
-};
-
 Descriptor openFile(const std::filesystem::path& path, int flags, mode_t mode = 0) {
-    return Descriptor(retryOnInterrupt([&] { return ::open(path.c_str(), flags, mode); }));
+    return openDescriptor(path.c_str(), flags, mode);
 }
 
 bool readAll(int fd, std::string& content) {
@@ -66,16 +30,6 @@ bool readAll(int fd, std::string& content) {
             return true;
         content.append(buffer, static_cast<std::size_t>(got));
     }
-}
-
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t put = retryOnInterrupt([&] { return ::write(fd, data.data(), data.size()); });
-        if (put < 0)
-            return false;
-        data.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return true;
 }
 
 // The file's bytes, or nothing when it is absent or cannot be read.
@@ -134,6 +88,41 @@ void removeLeftoverCopies(const std::filesystem::path& target) {
     }
 }
 
+// Overwrites target's bytes where they are: not atomic (a reader at that moment, or a crash,
+// can see a mix), so only for when no copy can be made beside it. The writers' lock still
+// keeps other writers out.
+bool rewriteInPlace(const std::filesystem::path& target, const std::string& content, off_t oldSize,
+                    SystemError& error) {
+    Descriptor file = openFile(target, O_WRONLY | O_CLOEXEC);
+    if (!file.valid()) {
+        error = SystemError::fromErrno("open " + target.string());
+        return false;
+    }
+    const auto size = static_cast<off_t>(content.size());
+    // Room first, so a full disk fails the write before any old byte is overwritten. A file
+    // system that cannot reserve space says so, and then the write itself has to tell.
+    if (size > oldSize && retryOnInterrupt([&] {
+                              return ::fallocate(file.get(), 0, oldSize, size - oldSize);
+                          }) != 0 &&
+        errno != EOPNOTSUPP) {
+        error = SystemError::fromErrno("write " + target.string());
+        return false;
+    }
+    auto fail = [&](const std::string& step) {
+        error = SystemError::fromErrno(step + " " + target.string());
+        return false;
+    };
+    if (!writeAll(file.get(), content))
+        return fail("write");
+    if (retryOnInterrupt([&] { return ::ftruncate(file.get(), size); }) != 0)
+        return fail("truncate");
+    if (retryOnInterrupt([&] { return ::fsync(file.get()); }) != 0)
+        return fail("fsync");
+    if (!file.close())
+        return fail("close");
+    return true;
+}
+
 // Writes content to a new file beside target and renames it over target.
 bool replaceAtomically(const std::filesystem::path& target, const std::string& content,
                        const struct stat* existing, SystemError& error) {
@@ -146,13 +135,17 @@ bool replaceAtomically(const std::filesystem::path& target, const std::string& c
     for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
         temp = dir / (target.filename().string() + ".tmp." + std::to_string(::getpid()) + "." +
                       std::to_string(attempt));
-        file = Descriptor(retryOnInterrupt(
-            [&] { return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode); }));
+        file = openFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (!file.valid() && errno != EEXIST)
             break;
     }
     if (!file.valid()) {
-        error = SystemError::fromErrno("create " + temp.string());
+        const int reason = errno;
+        // A directory closed to us holding a file open to us (a shared settings file reached
+        // through a link): Windows writes such a file, so it is rewritten where it is.
+        if (existing != nullptr && (reason == EACCES || reason == EPERM))
+            return rewriteInPlace(target, content, existing->st_size, error);
+        error = SystemError{reason, "create " + temp.string()};
         return false;
     }
     auto fail = [&](const std::string& step) {
@@ -185,6 +178,32 @@ bool replaceAtomically(const std::filesystem::path& target, const std::string& c
     return true;
 }
 
+bool mayNotCreate(int reason) {
+    return reason == EACCES || reason == EPERM || reason == EROFS;
+}
+
+// The descriptor that writers flock for their read-modify-write, and in lockedPath the file
+// it belongs to. Normally the lock file beside the settings file. Its owner may be another
+// user (a shared file): flock needs no write access, so reading it is enough. In a
+// directory closed to us no lock file can be made; the settings file itself stands in then.
+Descriptor openWritersLock(const std::filesystem::path& lockPath,
+                           const std::filesystem::path& target, std::filesystem::path& lockedPath) {
+    lockedPath = lockPath;
+    Descriptor lock = openFile(lockPath, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (lock.valid() || !mayNotCreate(errno))
+        return lock;
+    const int refused = errno;
+    lock = openFile(lockPath, O_RDONLY | O_CLOEXEC);
+    if (lock.valid() || errno != ENOENT)
+        return lock;
+    lock = openFile(target, O_RDONLY | O_CLOEXEC);
+    if (lock.valid())
+        lockedPath = target;
+    else
+        errno = refused; // no settings file either: the directory is what stops us
+    return lock;
+}
+
 bool storeInFile(const std::filesystem::path& path, const std::filesystem::path& lockPath,
                  std::string_view section, std::string_view key, std::string_view value,
                  SystemError& error) {
@@ -197,17 +216,18 @@ bool storeInFile(const std::filesystem::path& path, const std::filesystem::path&
         !dir.empty() && !makeDirectories(dir, error))
         return false;
 
-    const Descriptor lock = openFile(lockPath, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const std::filesystem::path target = replacedFile(path);
+    std::filesystem::path lockedPath;
+    const Descriptor lock = openWritersLock(lockPath, target, lockedPath);
     if (!lock.valid()) {
-        error = SystemError::fromErrno("open " + lockPath.string());
+        error = SystemError::fromErrno("open " + lockedPath.string());
         return false;
     }
     if (retryOnInterrupt([&] { return ::flock(lock.get(), LOCK_EX); }) != 0) {
-        error = SystemError::fromErrno("lock " + lockPath.string());
+        error = SystemError::fromErrno("lock " + lockedPath.string());
         return false;
     }
 
-    const std::filesystem::path target = replacedFile(path);
     std::string old;
     struct stat info {};
     bool exists = false;

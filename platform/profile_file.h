@@ -16,7 +16,8 @@ namespace zvu::platform {
 // Writes keep every line they do not change byte for byte, leave the file alone when
 // nothing changes, and replace it atomically (a reader sees the old or the new file, never
 // a mix) while holding an flock on "<file>.lock" beside it, so two programs writing at once
-// never lose each other's keys.
+// never lose each other's keys. A file the writer may change in a directory it may not
+// (a shared file reached through a link) is rewritten in place instead, still locked.
 class ProfileFile {
 public:
     explicit ProfileFile(std::filesystem::path path);

@@ -1,5 +1,7 @@
 #include "pseudo_terminal.h"
 
+#include "posix_io.h"
+
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
@@ -23,39 +25,30 @@ void addFlags(int fd, int descriptorFlags, int statusFlags) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | statusFlags);
 }
 
-void closeIfOpen(int& fd) {
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-}
-
 } // namespace
 
 PseudoTerminal::PseudoTerminal() {
-    if (openpty(&m_master, &m_slave, nullptr, nullptr, nullptr) != 0)
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
         fail("openpty");
-    addFlags(m_master, FD_CLOEXEC, O_NONBLOCK);
-    addFlags(m_slave, FD_CLOEXEC, 0);
+    m_master.reset(master);
+    m_slave.reset(slave);
+    addFlags(master, FD_CLOEXEC, O_NONBLOCK);
+    addFlags(slave, FD_CLOEXEC, 0);
     std::array<char, 128> name{};
-    if (ptsname_r(m_master, name.data(), name.size()) != 0) {
-        const int error = errno;
-        closeIfOpen(m_master);
-        closeIfOpen(m_slave);
-        errno = error;
-        fail("ptsname");
-    }
+    if (ptsname_r(master, name.data(), name.size()) != 0)
+        fail("ptsname"); // the members close both ends
     m_slavePath = name.data();
     termios line{};
-    if (tcgetattr(m_slave, &line) == 0) {
+    if (tcgetattr(slave, &line) == 0) {
         cfmakeraw(&line);
-        tcsetattr(m_slave, TCSANOW, &line);
+        tcsetattr(slave, TCSANOW, &line);
     }
 }
 
 PseudoTerminal::~PseudoTerminal() {
     removeLink();
-    closeIfOpen(m_master);
-    closeIfOpen(m_slave);
 }
 
 void PseudoTerminal::linkAsComPort(const std::filesystem::path& portsDir, int portNumber) {
@@ -82,7 +75,7 @@ void PseudoTerminal::removeLink() {
 }
 
 void PseudoTerminal::closeMaster() {
-    closeIfOpen(m_master);
+    m_master.reset();
 }
 
 } // namespace zvu::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "posix_io.h"
+
 #include <filesystem>
 #include <string>
 
@@ -19,8 +21,8 @@ public:
     PseudoTerminal(const PseudoTerminal&) = delete;
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
-    int master() const { return m_master; }
-    int slave() const { return m_slave; }
+    int master() const { return m_master.get(); }
+    int slave() const { return m_slave.get(); }
     const std::string& slavePath() const { return m_slavePath; }
     const std::filesystem::path& linkPath() const { return m_linkPath; }
 
@@ -33,8 +35,8 @@ public:
     void closeMaster();
 
 private:
-    int m_master = -1;
-    int m_slave = -1;
+    Descriptor m_master;
+    Descriptor m_slave;
     std::string m_slavePath;
     std::filesystem::path m_linkPath;
 };

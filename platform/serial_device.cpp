@@ -1,5 +1,7 @@
 #include "serial_device.h"
 
+#include "posix_io.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -145,6 +147,14 @@ void dropModemLines(int fd) {
     ioctl(fd, TIOCMBIC, &lines); // pseudo-terminals refuse it (ENOTTY); nothing to drop there
 }
 
+// What the driver still holds to send; nothing when it cannot tell (then nothing is waited for).
+std::optional<std::size_t> outputQueued(int fd) {
+    int queued = 0;
+    if (ioctl(fd, TIOCOUTQ, &queued) != 0)
+        return std::nullopt;
+    return static_cast<std::size_t>(std::max(queued, 0));
+}
+
 void pauseBriefly(Clock::time_point deadline) {
     const auto left = deadline - Clock::now();
     std::this_thread::sleep_for(std::min<Clock::duration>(left, std::chrono::milliseconds(2)));
@@ -157,66 +167,66 @@ SerialDevice::~SerialDevice() {
 }
 
 SerialDevice::SerialDevice(SerialDevice&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_baud(std::exchange(other.m_baud, 0)),
-      m_path(std::move(other.m_path)), m_lastError(std::move(other.m_lastError)) {}
+    : m_fd(std::move(other.m_fd)), m_baud(std::exchange(other.m_baud, 0)),
+      m_path(std::move(other.m_path)), m_lastError(std::move(other.m_lastError)),
+      m_outputQueue(std::move(other.m_outputQueue)) {}
 
 SerialDevice& SerialDevice::operator=(SerialDevice&& other) noexcept {
     if (this != &other) {
         close();
-        m_fd = std::exchange(other.m_fd, -1);
+        m_fd = std::move(other.m_fd);
         m_baud = std::exchange(other.m_baud, 0);
         m_path = std::move(other.m_path);
         m_lastError = std::move(other.m_lastError);
+        m_outputQueue = std::move(other.m_outputQueue);
     }
     return *this;
+}
+
+void SerialDevice::setOutputQueueQuery(OutputQueueQuery query) {
+    m_outputQueue = std::move(query);
 }
 
 bool SerialDevice::open(const std::string& path, std::int32_t baud) {
     close();
     m_lastError = {};
-    int fd = -1;
-    do {
-        fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
+    Descriptor fd = openDescriptor(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (!fd.valid()) {
         m_lastError = SystemError::fromErrno("open " + path);
         return false;
     }
     // TIOCEXCL does not stop root, so the lock is what keeps a second opener out.
-    int locked = -1;
-    do {
-        locked = flock(fd, LOCK_EX | LOCK_NB);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-        const int code = errno == EWOULDBLOCK ? EBUSY : errno;
-        ::close(fd);
-        m_lastError = SystemError{code, "lock " + path};
+    if (retryOnInterrupt([&] { return flock(fd.get(), LOCK_EX | LOCK_NB); }) != 0) {
+        m_lastError = SystemError{errno == EWOULDBLOCK ? EBUSY : errno, "lock " + path};
         return false;
     }
-    ioctl(fd, TIOCEXCL);
-    m_fd = fd;
+    ioctl(fd.get(), TIOCEXCL);
+    m_fd = std::move(fd);
     m_path = path;
-    setLine(fd, baud);
-    dropModemLines(fd);
-    m_baud = currentRate(fd);
+    setLine(m_fd.get(), baud);
+    dropModemLines(m_fd.get());
+    m_baud = currentRate(m_fd.get());
     return true;
 }
 
 void SerialDevice::close() {
-    if (m_fd >= 0) {
-        ::close(m_fd); // not retried: on Linux the descriptor is gone even after EINTR
-        m_fd = -1;
+    if (m_fd.valid()) {
+        // The flag belongs to the line, not to our descriptor: left set, it would outlive us
+        // while anyone else keeps the line open and refuse every later open but root's, ours
+        // included.
+        ioctl(m_fd.get(), TIOCNXCL);
+        m_fd.reset();
     }
     m_path.clear();
 }
 
 std::optional<std::size_t> SerialDevice::bytesWaiting() {
-    if (m_fd < 0) {
+    if (!isOpen()) {
         m_lastError = SystemError{EBADF, "query"};
         return std::nullopt;
     }
     int waiting = 0;
-    if (ioctl(m_fd, FIONREAD, &waiting) != 0) {
+    if (ioctl(m_fd.get(), FIONREAD, &waiting) != 0) {
         m_lastError = SystemError::fromErrno("query " + m_path);
         return std::nullopt;
     }
@@ -224,16 +234,13 @@ std::optional<std::size_t> SerialDevice::bytesWaiting() {
 }
 
 std::optional<std::size_t> SerialDevice::read(char* buffer, std::size_t size) {
-    if (m_fd < 0) {
+    if (!isOpen()) {
         m_lastError = SystemError{EBADF, "read"};
         return std::nullopt;
     }
     if (size == 0)
         return 0;
-    ssize_t got = -1;
-    do {
-        got = ::read(m_fd, buffer, size);
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got = retryOnInterrupt([&] { return ::read(m_fd.get(), buffer, size); });
     if (got < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK)
             return 0;
@@ -244,7 +251,7 @@ std::optional<std::size_t> SerialDevice::read(char* buffer, std::size_t size) {
 }
 
 std::size_t SerialDevice::write(std::string_view data) {
-    if (m_fd < 0) {
+    if (!isOpen()) {
         m_lastError = SystemError{EBADF, "write"};
         return 0;
     }
@@ -259,13 +266,12 @@ std::size_t SerialDevice::write(std::string_view data) {
     const auto writeDeadline = Clock::now() + bound(data.size());
     std::size_t done = 0;
     while (done < data.size()) {
-        const ssize_t sent = ::write(m_fd, data.data() + done, data.size() - done);
+        const ssize_t sent = retryOnInterrupt(
+            [&] { return ::write(m_fd.get(), data.data() + done, data.size() - done); });
         if (sent > 0) {
             done += static_cast<std::size_t>(sent);
             continue;
         }
-        if (sent < 0 && errno == EINTR)
-            continue;
         if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(writeDeadline - Clock::now());
@@ -273,7 +279,7 @@ std::size_t SerialDevice::write(std::string_view data) {
                 m_lastError = SystemError{ETIMEDOUT, "write " + m_path};
                 return done;
             }
-            pollfd ready{m_fd, POLLOUT, 0};
+            pollfd ready{m_fd.get(), POLLOUT, 0};
             if (::poll(&ready, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) {
                 m_lastError = SystemError::fromErrno("write " + m_path);
                 return done;
@@ -286,12 +292,13 @@ std::size_t SerialDevice::write(std::string_view data) {
     }
     const auto drainDeadline = Clock::now() + bound(data.size());
     for (;;) {
-        int queued = 0;
-        if (ioctl(m_fd, TIOCOUTQ, &queued) != 0 || queued <= 0)
+        const std::optional<std::size_t> queued =
+            m_outputQueue ? m_outputQueue(m_fd.get()) : outputQueued(m_fd.get());
+        if (!queued || *queued == 0)
             return done;
         if (Clock::now() >= drainDeadline) {
             m_lastError = SystemError{ETIMEDOUT, "drain " + m_path};
-            return done - std::min(done, static_cast<std::size_t>(queued));
+            return done - std::min(done, *queued);
         }
         pauseBriefly(drainDeadline);
     }

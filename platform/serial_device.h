@@ -1,9 +1,11 @@
 #pragma once
 
+#include "posix_io.h"
 #include "system_error.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,8 +14,9 @@ namespace zvu::platform {
 
 // One open serial device (or pseudo-terminal): owns its descriptor and its lock.
 // Opened read-write, non-blocking, no controlling terminal, close-on-exec, exclusive
-// (flock + TIOCEXCL). Line: raw, 8N1, receiver on, CLOCAL, no flow control, DTR/RTS dropped.
-// On Windows the descriptor is the port's handle, opened unshared, with write time-outs.
+// (flock + TIOCEXCL, the flag cleared again before closing). Line: raw, 8N1, receiver on,
+// CLOCAL, no flow control, DTR/RTS dropped. On Windows the descriptor is the port's handle,
+// opened unshared, with write time-outs.
 class SerialDevice {
 public:
     SerialDevice() = default;
@@ -29,8 +32,8 @@ public:
     // (another opener holds it: EBUSY). An open device is closed first.
     bool open(const std::string& path, std::int32_t baud);
     void close();
-    bool isOpen() const { return m_fd >= 0; }
-    int descriptor() const { return m_fd; }
+    bool isOpen() const { return m_fd.valid(); }
+    int descriptor() const { return m_fd.get(); }
     const std::string& path() const { return m_path; }
 
     // Bytes waiting in the input queue; empty when the query fails.
@@ -44,12 +47,19 @@ public:
 
     const SystemError& lastError() const { return m_lastError; }
 
+    // How many bytes the driver still holds to send on the descriptor; nothing when it cannot
+    // tell. TIOCOUTQ unless replaced: a pseudo-terminal always says 0, so a test stands in a
+    // line that drains slowly or never.
+    using OutputQueueQuery = std::function<std::optional<std::size_t>(int fd)>;
+    void setOutputQueueQuery(OutputQueueQuery query);
+
 private:
-    int m_fd = -1;
+    Descriptor m_fd;
     // The rate the line runs at, for bounding waits on the output queue.
     std::int32_t m_baud = 0;
     std::string m_path;
     SystemError m_lastError;
+    OutputQueueQuery m_outputQueue;
 };
 
 } // namespace zvu::platform

@@ -2,6 +2,12 @@
 // one whole pass with both options on, from the first keystroke of the upload to the
 // saved log and the recorded file name. The pass runs once for the suite (it lasts about
 // 35 s); each test then checks one thing it left behind.
+//
+// With ZVU_E2E_UNPRIVILEGED set, a test run as root hands the files and the terminal to an
+// ordinary account (as the dialout group gives a user the adapter) and runs the updater as
+// that account through setpriv: root passes the terminal's exclusive flag and every mode.
+// The box keeps a descriptor of the line open throughout, as a terminal or modem manager can.
+#include "forked_run.h"
 #include "pty_box.h"
 #include "temp_config.h"
 
@@ -13,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -20,6 +27,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace zvu::test {
@@ -36,6 +44,13 @@ constexpr int kPassBoundMs = 120'000;
 // thread stamps a chunk when it gets to run, which on a machine busy with the rest of the
 // suite can be late for one send and not for the next. bench/pacing measures the real error.
 constexpr auto kTolerance = 50ms;
+// How much later than its nominal length a pause may look at the box, for the same reason:
+// a pause that runs far too long must not pass, a chunk stamped late under load must.
+constexpr auto kLateTolerance = 300ms;
+// All gaps together but the flush's: a stamp's lateness lengthens one gap and shortens the
+// next, so it counts only at the ends of the run and of the gap left out, while a pause that
+// is a little too long every time adds up.
+constexpr auto kDialogueTolerance = 500ms;
 
 // A fixed zone far from UTC, written as a rule so no zone database is needed: a clock
 // text in local time cannot pass for UTC.
@@ -85,7 +100,11 @@ std::string visible(const std::string& bytes) {
 struct Send {
     std::string bytes;
     std::chrono::milliseconds gapAfter;
+    // Room for a flush to disk within the gap, which a busy disk can make take seconds.
+    bool flushesSettings = false;
 };
+
+constexpr auto kFlushAllowance = 3000ms;
 
 constexpr std::size_t kClockTextSize = 17; // YY/MM/DD HH:MM:SS
 
@@ -100,8 +119,9 @@ std::vector<Send> expectedSends() {
         sends.push_back({line + '\r', 250ms});
     sends.back().gapAfter += 1000ms; // the pause and read before the second Ctrl-Z
     sends.push_back({"\x1a", 5500ms});
-    // Then the port closes and the upload waits 4 s before the clock dialogue opens it again.
-    sends.push_back({"Q\r", 1000ms + 4000ms});
+    // Then the port closes, the upload is recorded in the settings file and the upload waits
+    // 4 s before the clock dialogue opens the port again.
+    sends.push_back({"Q\r", 1000ms + 4000ms, true});
     sends.push_back({"5", 200ms});
     sends.push_back({"\r", 200ms});
     sends.push_back({std::string(kClockTextSize, '#') + '\r', 100ms});
@@ -171,6 +191,23 @@ private:
         config.writeIni(iniText("orbs100n.ele", result.elementDir.string() + "/"));
 
         PtyBox box(config.portsDir(), kPort);
+        QString program = QStringLiteral(ZVUPDATE_PATH);
+        QStringList arguments;
+        if (std::getenv("ZVU_E2E_UNPRIVILEGED") != nullptr && ::getuid() == 0) {
+            // The build tree need not be open to that account: the program goes along.
+            const fs::path copy = config.root() / "bin" / "zvupdate";
+            fs::create_directories(copy.parent_path());
+            fs::copy_file(ZVUPDATE_PATH, copy);
+            handToUnprivileged(config.root());
+            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(config.root()))
+                if (::lchown(entry.path().c_str(), kUnprivilegedId, kUnprivilegedId) != 0)
+                    throw std::runtime_error("cannot chown " + entry.path().string());
+            handToUnprivileged(box.slavePath());
+            arguments = {"--reuid=" + QString::number(kUnprivilegedId),
+                         "--regid=" + QString::number(kUnprivilegedId), "--clear-groups",
+                         QString::fromStdString(copy.string())};
+            program = QStringLiteral("setpriv");
+        }
         // A box that answers: what it says must not disturb the dialogue.
         box.setResponder([](std::string_view chunk) {
             return chunk.find('\r') != std::string_view::npos ? std::string("\r\n>") : "";
@@ -185,9 +222,11 @@ private:
         environment.remove("LANGUAGE");
         environment.insert("LC_ALL", "C");
         environment.insert("TZ", kZone);
+        environment.insert("HOME", QString::fromStdString(config.root().string()));
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.setProgram(QStringLiteral(ZVUPDATE_PATH));
+        process.setProgram(program);
+        process.setArguments(arguments);
         process.start();
         result.started = process.waitForStarted(10'000);
         if (result.started) {
@@ -266,16 +305,14 @@ TEST_F(UpdaterPass, ClockTextIsUtcAtTheMomentItIsSent) {
     EXPECT_GE(sentAsText, arrivedUtc - 3s);
 }
 
-TEST_F(UpdaterPass, EveryPauseAtTheBoxLastsAtLeastItsLength) {
-    const std::vector<Send> sends = expectedSends();
-    ASSERT_EQ(pass().received.size(), concatenated(sends).size()) << context();
-
-    // The arrival of each send's first byte.
+// When the first byte of each send arrived at the box.
+std::vector<SteadyClock::time_point> sendStarts(const std::vector<Send>& sends,
+                                                const std::vector<PtyBox::Chunk>& chunks) {
     std::vector<SteadyClock::time_point> starts;
     std::size_t sendStart = 0;
     std::size_t sendIndex = 0;
     std::size_t chunkStart = 0;
-    for (const PtyBox::Chunk& chunk : pass().chunks) {
+    for (const PtyBox::Chunk& chunk : chunks) {
         const std::size_t chunkEnd = chunkStart + chunk.bytes.size();
         while (sendIndex < sends.size() && sendStart < chunkEnd) {
             starts.push_back(chunk.at);
@@ -283,14 +320,32 @@ TEST_F(UpdaterPass, EveryPauseAtTheBoxLastsAtLeastItsLength) {
         }
         chunkStart = chunkEnd;
     }
+    return starts;
+}
+
+TEST_F(UpdaterPass, EveryPauseAtTheBoxLastsItsLengthAndNotMuchMore) {
+    const std::vector<Send> sends = expectedSends();
+    ASSERT_EQ(pass().received.size(), concatenated(sends).size()) << context();
+    const std::vector<SteadyClock::time_point> starts = sendStarts(sends, pass().chunks);
     ASSERT_EQ(starts.size(), sends.size());
 
+    std::chrono::milliseconds nominal{0};
+    std::chrono::milliseconds paused{0};
     for (std::size_t i = 0; i + 1 < sends.size(); ++i) {
+        SCOPED_TRACE("ms after send " + std::to_string(i) + " (" + visible(sends[i].bytes) + ")");
         const auto gap =
             std::chrono::duration_cast<std::chrono::milliseconds>(starts[i + 1] - starts[i]);
-        EXPECT_GE(gap.count(), (sends[i].gapAfter - kTolerance).count())
-            << "ms after send " << i << " (" << visible(sends[i].bytes) << ")";
+        EXPECT_GE(gap.count(), (sends[i].gapAfter - kTolerance).count());
+        if (sends[i].flushesSettings) {
+            EXPECT_LE(gap.count(), (sends[i].gapAfter + kFlushAllowance).count());
+            continue;
+        }
+        EXPECT_LE(gap.count(), (sends[i].gapAfter + kLateTolerance).count());
+        nominal += sends[i].gapAfter;
+        paused += gap;
     }
+    EXPECT_LE(paused.count(), (nominal + kDialogueTolerance).count())
+        << "ms of gaps without a flush, against " << nominal.count() << " ms of pauses";
 }
 
 TEST_F(UpdaterPass, LogFileHoldsThePassInOrder) {

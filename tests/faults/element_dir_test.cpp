@@ -8,7 +8,6 @@
 
 #include <QLabel>
 
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +18,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr int kBoxPort = 3;
-constexpr uid_t kNobody = 65534;
 const std::string kSeparator(44, '=');
 
 std::string joinedBoxTexts(const BoxAnswerer& boxes) {
@@ -27,12 +25,6 @@ std::string joinedBoxTexts(const BoxAnswerer& boxes) {
     for (const BoxAnswerer::Seen& seen : boxes.seen)
         texts += seen.text + "|";
     return texts;
-}
-
-void becomeNobody() {
-    if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
-        ::setresuid(kNobody, kNobody, kNobody) != 0)
-        throw std::runtime_error("cannot become nobody");
 }
 
 TEST_F(UpdaterTest, UnreadableElementDirectoryEndsThePassWithoutLosingAnything) {
@@ -69,7 +61,7 @@ TEST_F(UpdaterTest, UnreadableElementDirectoryEndsThePassWithoutLosingAnything) 
 
         const ForkedResult run = runForked(
             [&](Report& report) {
-                becomeNobody();
+                becomeUnprivileged();
                 makeForms();
                 report["quit"] = runPass() ? "yes" : "no";
                 report["boxes"] = joinedBoxTexts(boxes);

@@ -1,13 +1,18 @@
-// SerialDevice on a real pseudo-terminal: exclusive opens, the raw line, rates, and writes
-// that end when the far end stops reading or vanishes.
+// SerialDevice on a real pseudo-terminal: exclusive opens (also as an ordinary user, whom
+// the terminal's exclusive flag stops), the raw line, rates, and writes that end when the
+// far end stops reading, vanishes or never drains.
+#include "forked_run.h"
+#include "line_rate.h"
 #include "pty_box.h"
 #include "serial_device.h"
 #include "temp_config.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -35,6 +40,13 @@ public:
         return line;
     }
     void set(const termios& line) const { ASSERT_EQ(tcsetattr(m_fd, TCSANOW, &line), 0); }
+    std::optional<unsigned> rate() const { return lineOutputRate(m_fd); }
+    // The terminal's exclusive flag (TIOCEXCL), which refuses opens by anyone but root.
+    bool exclusive() const {
+        int flag = -1;
+        EXPECT_EQ(ioctl(m_fd, TIOCGEXCL, &flag), 0);
+        return flag != 0;
+    }
 
 private:
     int m_fd;
@@ -58,20 +70,19 @@ protected:
 };
 
 TEST_F(SerialDeviceTest, CookedLineBecomesRawSoEveryByteTravelsUnchangedBothWays) {
-    {
-        // A line left cooked by someone else: echo, CR/LF mapping, XON/XOFF, signals.
-        SlaveLine slave(box.slavePath());
-        termios cooked = slave.get();
-        cooked.c_iflag |= ICRNL | IXON | IXOFF;
-        cooked.c_oflag |= OPOST | ONLCR;
-        cooked.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
-        cooked.c_cflag |= PARENB | CSTOPB | CRTSCTS;
-        slave.set(cooked);
-    }
+    // Opened first: once the device holds the line, only root could open it.
+    const SlaveLine slave(box.slavePath());
+    // A line left cooked by someone else: echo, CR/LF mapping, XON/XOFF, signals.
+    termios cooked = slave.get();
+    cooked.c_iflag |= ICRNL | IXON | IXOFF;
+    cooked.c_oflag |= OPOST | ONLCR;
+    cooked.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+    cooked.c_cflag |= PARENB | CSTOPB | CRTSCTS;
+    slave.set(cooked);
     SerialDevice device;
     ASSERT_TRUE(device.open(port, 9600)) << device.lastError().message();
 
-    const termios line = SlaveLine(box.slavePath()).get();
+    const termios line = slave.get();
     EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
     EXPECT_EQ(line.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
     EXPECT_EQ(line.c_cflag & (CREAD | CLOCAL), static_cast<tcflag_t>(CREAD | CLOCAL));
@@ -102,7 +113,9 @@ TEST_F(SerialDeviceTest, SecondOpenFailsWhileTheFirstHoldsTheLock) {
     EXPECT_FALSE(second.open(port, 9600));
     EXPECT_FALSE(second.isOpen());
     EXPECT_EQ(second.lastError().code, EBUSY);
-    EXPECT_EQ(second.lastError().message(), "lock " + port + ": Device or resource busy");
+    // The terminal's exclusive flag stops an ordinary user at the open; root only the lock.
+    const std::string step = ::getuid() == 0 ? "lock " : "open ";
+    EXPECT_EQ(second.lastError().message(), step + port + ": Device or resource busy");
 
     // The lock moves with the descriptor and goes with it.
     SerialDevice moved(std::move(first));
@@ -116,23 +129,95 @@ TEST_F(SerialDeviceTest, LineRateIsSetOnlyWhenGiven) {
     struct Case {
         std::int32_t baud;
         speed_t expected;
+        unsigned rate; // as the kernel holds it
     };
-    // 0 keeps what the driver had; 250000 has no Bnnn constant and goes through termios2.
-    const Case cases[] = {{19200, B19200}, {0, B1200}, {250000, CBAUDEX}, {115200, B115200}};
+    // 0 keeps what the driver had; 250000 and 31250 have no Bnnn constant and go through
+    // termios2, so only the rate read back tells whether the right one was set.
+    const Case cases[] = {{19200, B19200, 19200},
+                          {0, B1200, 1200},
+                          {250000, CBAUDEX, 250000},
+                          {31250, CBAUDEX, 31250},
+                          {115200, B115200, 115200}};
+    const SlaveLine slave(box.slavePath()); // opened before the device takes the line
     for (const Case& c : cases) {
         SCOPED_TRACE(c.baud);
-        {
-            SlaveLine slave(box.slavePath());
-            termios line = slave.get();
-            cfsetspeed(&line, B1200);
-            slave.set(line);
-        }
+        termios driver = slave.get();
+        cfsetspeed(&driver, B1200);
+        slave.set(driver);
         SerialDevice device;
         ASSERT_TRUE(device.open(port, c.baud));
-        const termios line = SlaveLine(box.slavePath()).get();
+        const termios line = slave.get();
         EXPECT_EQ(cfgetospeed(&line), c.expected);
+        EXPECT_EQ(cfgetispeed(&line), c.expected) << "input runs at the output rate";
+        EXPECT_EQ(slave.rate(), c.rate);
         EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
     }
+}
+
+TEST_F(SerialDeviceTest, ExclusiveFlagLastsOnlyWhileTheDeviceIsOpen) {
+    // The box keeps a descriptor of its own open, as a terminal or modem manager would, so
+    // the line outlives each of our opens and with it whatever flag we leave on it.
+    const SlaveLine other(box.slavePath());
+    SerialDevice device;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(device.open(port, 9600)) << device.lastError().message();
+        EXPECT_TRUE(other.exclusive());
+        device.close();
+        EXPECT_FALSE(other.exclusive());
+    }
+    ASSERT_TRUE(device.open(port, 9600));
+    { SerialDevice gone(std::move(device)); }
+    EXPECT_FALSE(other.exclusive()) << "a moved-from device closes nothing, the new owner does";
+}
+
+// Root passes the exclusive flag, so only an ordinary account sees what it does.
+TEST_F(SerialDeviceTest, OrdinaryUserCanCloseAndReopenWhileAnotherDescriptorHoldsTheLine) {
+    const std::string slave = box.slavePath();
+    const bool root = ::getuid() == 0;
+    if (root)
+        handToUnprivileged(slave);
+    const ForkedResult run = runForked(
+        [&](Report& report) {
+            if (root)
+                becomeUnprivileged();
+            SerialDevice device;
+            for (int round = 0; round < 3; ++round) {
+                const std::string at = "round " + std::to_string(round) + " ";
+                if (!device.open(slave, 9600)) {
+                    report[at + "open"] = device.lastError().message();
+                    return;
+                }
+                SerialDevice second;
+                report[at + "second open"] =
+                    second.open(slave, 9600) ? "opened" : std::to_string(second.lastError().code);
+                const int stranger = ::open(slave.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+                report[at + "other program"] = stranger >= 0 ? "opened" : std::to_string(errno);
+                if (stranger >= 0)
+                    ::close(stranger);
+                report[at + "write"] = std::to_string(device.write("ok"));
+                device.close();
+            }
+            const int after = ::open(slave.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+            report["other program after"] = after >= 0 ? "opened" : std::to_string(errno);
+            if (after >= 0)
+                ::close(after);
+        },
+        30s);
+    ASSERT_TRUE(run.ended);
+    ASSERT_EQ(run.report.count("exception"), 0u) << run.report.at("exception");
+    const std::string busy = std::to_string(EBUSY);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const std::string at = "round " + std::to_string(round) + " ";
+        ASSERT_EQ(run.report.count(at + "open"), 0u) << run.report.at(at + "open");
+        EXPECT_EQ(run.report.at(at + "second open"), busy);
+        EXPECT_EQ(run.report.at(at + "other program"), busy);
+        EXPECT_EQ(run.report.at(at + "write"), "2");
+    }
+    EXPECT_EQ(run.report.at("other program after"), "opened");
+    EXPECT_TRUE(box.waitForTotal(6, 3s));
+    EXPECT_EQ(box.received(), "okokok");
 }
 
 TEST_F(SerialDeviceTest, FailedOpenCarriesTheSystemReason) {
@@ -180,6 +265,51 @@ TEST_F(SerialDeviceTest, WriteEndsWhenTheFarEndStopsReading) {
     box.pauseReading(false);
     ASSERT_TRUE(box.waitForTotal(written, 3s));
     EXPECT_EQ(box.received(), text.substr(0, written));
+}
+
+// A pseudo-terminal's output queue is always empty, so these stand in a line that drains
+// slowly or never.
+TEST_F(SerialDeviceTest, WriteWaitsUntilTheOutputQueueHasDrained) {
+    SerialDevice device;
+    ASSERT_TRUE(device.open(port, 9600));
+    std::atomic<int> queued = 40;
+    std::atomic<bool> otherDescriptor = false;
+    device.setOutputQueueQuery([&](int fd) -> std::optional<std::size_t> {
+        otherDescriptor = otherDescriptor || fd != device.descriptor();
+        const int now = queued;
+        queued = std::max(now - 10, 0);
+        return static_cast<std::size_t>(now);
+    });
+    EXPECT_EQ(device.write("hello"), 5u);
+    EXPECT_EQ(queued, 0) << "returned before the queue was empty";
+    EXPECT_FALSE(otherDescriptor);
+    EXPECT_EQ(device.lastError().code, 0);
+
+    // A driver that cannot tell is not waited for.
+    device.setOutputQueueQuery([](int) { return std::nullopt; });
+    EXPECT_EQ(device.write("again"), 5u);
+}
+
+TEST_F(SerialDeviceTest, QueueThatNeverDrainsFailsTheWriteAfterTheTransmissionBound) {
+    struct Case {
+        std::int32_t baud;
+        std::size_t bytes;
+        std::chrono::milliseconds bound; // twice the time on the line, plus half a second
+    };
+    const Case cases[] = {{4000000, 10, 500ms}, {9600, 480, 1500ms}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.baud);
+        SerialDevice device;
+        ASSERT_TRUE(device.open(port, c.baud));
+        device.setOutputQueueQuery([](int) { return std::size_t{7}; });
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(device.write(std::string(c.bytes, 'q')), c.bytes - 7) << "the stuck bytes";
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(device.lastError().message(), "drain " + port + ": Connection timed out");
+        EXPECT_GE(took, c.bound) << "gave up before the line could have sent it";
+        // Generous, for a machine busy with other tests; a wait without a bound never ends.
+        EXPECT_LT(took, c.bound + 1500ms);
+    }
 }
 
 TEST_F(SerialDeviceTest, VanishedFarEndFailsWritesAndQueries) {

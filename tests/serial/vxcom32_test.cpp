@@ -3,6 +3,7 @@
 #include "VXCom32.h"
 #include "application.h"
 #include "box_answerer.h"
+#include "forked_run.h"
 #include "pty_box.h"
 #include "temp_config.h"
 
@@ -161,6 +162,50 @@ TEST_F(VXCom32Test, SecondComponentCannotOpenAHeldPort) {
     EXPECT_EQ(other.LastErrorText(), "Device or resource busy");
     com.Close();
     EXPECT_TRUE(other.Open());
+}
+
+// Root passes the terminal's exclusive flag, so an ordinary user, as the updater runs, is
+// the one who meets it: the box keeps the line open throughout.
+TEST_F(VXCom32Test, OrdinaryUserReopensThePortWhileTheBoxKeepsTheLineOpen) {
+    const bool root = ::getuid() == 0;
+    if (root) {
+        handToUnprivileged(box.slavePath());
+        for (const std::filesystem::path& dir :
+             {config.root(), config.root() / "config", config.configDir(), config.portsDir()})
+            std::filesystem::permissions(dir, std::filesystem::perms(0755));
+    }
+    const auto outcome = [](T_VXCom32& port, bool opened) {
+        return opened ? std::string("opened") : port.LastErrorText();
+    };
+    const ForkedResult run = runForked(
+        [&](Report& report) {
+            if (root)
+                becomeUnprivileged();
+            report["open"] = outcome(com, com.Open());
+            report["open again"] = outcome(com, com.Open());
+            com.SetBaud(19200);
+            report["new rate"] = outcome(com, com.Opened());
+            T_VXCom32 other;
+            other.SetPort(2);
+            other.SetShowErrors(false);
+            report["other while held"] = outcome(other, other.Open());
+            com.Close();
+            report["other after close"] = outcome(other, other.Open());
+            other.Close();
+            report["reopen"] = outcome(com, com.Open());
+            report["send"] = com.SendString("ok") ? "sent" : com.LastErrorText();
+        },
+        30s);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.report, (Report{{"open", "opened"},
+                                  {"open again", "opened"},
+                                  {"new rate", "opened"},
+                                  {"other while held", "Device or resource busy"},
+                                  {"other after close", "opened"},
+                                  {"reopen", "opened"},
+                                  {"send", "sent"}}));
+    EXPECT_TRUE(box.waitForTotal(2, 3s));
+    EXPECT_EQ(box.received(), "ok");
 }
 
 TEST_F(VXCom32Test, PortThatNamesNoDeviceFails) {
@@ -502,6 +547,9 @@ TEST_F(VXCom32Test, PortAndBaudChangesReopenOnlyAnOpenPort) {
     com.SetPort(2);
     com.SetBaud(9600);
 
+    // Opened first: once the port is open, only root could open the line.
+    const int slave = ::open(box.slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(slave, 0);
     ASSERT_TRUE(com.Open());
     markDescriptor(com.PortHandle());
     const int handle = com.PortHandle();
@@ -513,13 +561,10 @@ TEST_F(VXCom32Test, PortAndBaudChangesReopenOnlyAnOpenPort) {
     com.SetBaud(19200);
     ASSERT_TRUE(com.Opened());
     EXPECT_FALSE(isMarked(com.PortHandle())) << "a new rate reopens the device";
-    {
-        const int fd = ::open(box.slavePath().c_str(), O_RDWR | O_NOCTTY);
-        termios line{};
-        tcgetattr(fd, &line);
-        ::close(fd);
-        EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B19200));
-    }
+    termios line{};
+    EXPECT_EQ(tcgetattr(slave, &line), 0);
+    ::close(slave);
+    EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B19200));
 
     com.SetPort(3);
     ASSERT_TRUE(com.Opened());

@@ -1,11 +1,16 @@
+#include "forked_run.h"
 #include "profile_file.h"
 #include "temp_config.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -200,6 +205,102 @@ TEST(ProfileWrite, FailsWhenSomethingStandsInTheWay) {
     EXPECT_FALSE(ProfileFile(config.iniPath()).writeString("S", "k", "1", &error));
     EXPECT_EQ(error.code, EISDIR);
     EXPECT_EQ(entriesOf(config.configDir()), (std::set<std::string>{"ZVU.INI", "ZVU.INI.lock"}));
+}
+
+// Root writes whatever the modes say, so these run the writer as an ordinary user.
+TEST(ProfileWrite, FileOpenToTheWriterInADirectoryClosedToItIsRewrittenInPlace) {
+    namespace fs = std::filesystem;
+    using namespace std::chrono_literals;
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to set up files of two owners";
+    struct Case {
+        const char* name;
+        bool throughLink;  // ZVU.INI a link to a file in a shared directory
+        bool rootLockFile; // another user's lock file already beside ZVU.INI
+        mode_t fileMode;   // root owns the file
+        int failure;       // 0: both writes succeed
+    };
+    const Case cases[] = {
+        {"shared file through a link", true, false, 0666, 0},
+        {"closed config directory", false, false, 0666, 0},
+        {"closed config directory with another user's lock", false, true, 0666, 0},
+        {"file closed too", false, false, 0644, EACCES},
+    };
+    const std::string before = "[S]\r\nk=12345\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempConfig config;
+        const fs::path shared = config.root() / "shared";
+        fs::create_directories(shared);
+        fs::create_directories(config.configDir());
+        const fs::path file = c.throughLink ? shared / "ZVU.INI" : config.iniPath();
+        config.writeFile(fs::relative(file, config.root()), before);
+        ::chmod(file.c_str(), c.fileMode);
+        if (c.throughLink) {
+            fs::create_symlink(file, config.iniPath());
+            test::handToUnprivileged(config.configDir()); // the user's own config directory
+        }
+        if (c.rootLockFile)
+            config.writeFile(fs::relative(config.iniPath(), config.root()).string() + ".lock", "");
+        for (const fs::path& dir : {config.root(), config.root() / "config", config.configDir()})
+            ::chmod(dir.c_str(), 0755);
+        const struct stat original = statOf(file);
+
+        const test::ForkedResult run = test::runForked(
+            [&](test::Report& report) {
+                test::becomeUnprivileged();
+                const ProfileFile profile(config.iniPath());
+                SystemError error;
+                // Shorter, then longer than the file was: the rewrite must cut and grow it.
+                const bool written = profile.writeString("S", "k", "2", &error) &&
+                                     profile.writeString("T", "n", "3", &error);
+                report["failure"] = written ? "0" : std::to_string(error.code);
+                report["message"] = error.message();
+            },
+            30s);
+        ASSERT_TRUE(run.ended);
+        ASSERT_EQ(run.report.count("exception"), 0u) << run.report.at("exception");
+        EXPECT_EQ(run.report.at("failure"), std::to_string(c.failure)) << run.report.at("message");
+        EXPECT_EQ(readFile(file), c.failure == 0 ? "[S]\r\nk=2\r\n[T]\r\nn=3\r\n" : before);
+        EXPECT_EQ(statOf(file).st_ino, original.st_ino);
+        EXPECT_EQ(statOf(file).st_mode, original.st_mode);
+        EXPECT_EQ(entriesOf(shared),
+                  c.throughLink ? std::set<std::string>{"ZVU.INI"} : std::set<std::string>{});
+        EXPECT_EQ(fs::is_symlink(config.iniPath()), c.throughLink);
+    }
+}
+
+TEST(ProfileWrite, InPlaceRewriteThatCannotGrowTheFileLeavesItAsItWas) {
+    namespace fs = std::filesystem;
+    using namespace std::chrono_literals;
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to close the directory to the writer";
+    TempConfig config;
+    const std::string before = "[S]\r\nk=1\r\n";
+    config.writeIni(before);
+    ::chmod(config.iniPath().c_str(), 0666);
+    for (const fs::path& dir : {config.root(), config.root() / "config", config.configDir()})
+        ::chmod(dir.c_str(), 0755);
+
+    const test::ForkedResult run = test::runForked(
+        [&](test::Report& report) {
+            test::becomeUnprivileged();
+            // A full disk, as far as this file goes: a write past the limit fails (EFBIG).
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = before.size() + 8;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            SystemError error;
+            const bool written =
+                ProfileFile(config.iniPath()).writeString("S", "k", std::string(64, 'v'), &error);
+            report["failure"] = written ? "0" : std::to_string(error.code);
+        },
+        30s);
+    ASSERT_TRUE(run.ended);
+    ASSERT_EQ(run.report.count("exception"), 0u) << run.report.at("exception");
+    EXPECT_EQ(run.report.at("failure"), std::to_string(EFBIG));
+    EXPECT_EQ(readFile(config.iniPath()), before) << "the old text must not be overwritten";
 }
 
 } // namespace

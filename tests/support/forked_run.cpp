@@ -1,9 +1,12 @@
 #include "forked_run.h"
 
+#include "posix_io.h"
+
 #include <cerrno>
 #include <csignal>
 #include <exception>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -38,18 +41,6 @@ Report decode(const std::string& data) {
     return report;
 }
 
-void writeAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t put = ::write(fd, data.data() + done, data.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return;
-        done += static_cast<std::size_t>(put);
-    }
-}
-
 } // namespace
 
 ForkedResult runForked(const std::function<void(Report&)>& body, std::chrono::seconds timeout) {
@@ -69,7 +60,7 @@ ForkedResult runForked(const std::function<void(Report&)>& body, std::chrono::se
         } catch (...) {
             report["exception"] = "unknown";
         }
-        writeAll(channel[1], encode(report));
+        platform::writeAll(channel[1], encode(report));
         // No exit handlers: they belong to the test process.
         ::_exit(0);
     }
@@ -109,6 +100,18 @@ ForkedResult runForked(const std::function<void(Report&)>& body, std::chrono::se
     }
     result.report = decode(data);
     return result;
+}
+
+void becomeUnprivileged() {
+    if (::setgroups(0, nullptr) != 0 ||
+        ::setresgid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) != 0 ||
+        ::setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) != 0)
+        throw std::runtime_error("cannot become uid " + std::to_string(kUnprivilegedId));
+}
+
+void handToUnprivileged(const std::filesystem::path& path) {
+    if (::chown(path.c_str(), kUnprivilegedId, kUnprivilegedId) != 0)
+        throw std::runtime_error("cannot chown " + path.string());
 }
 
 long peakResidentBytes() {

@@ -1,0 +1,59 @@
+// Where the bare name "ZVU.INI" leads, by the XDG rules both programs share.
+#include "config_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace zvu::platform {
+namespace {
+
+// Sets or unsets one variable for the guard's life.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::optional<std::string>& value) : m_name(name) {
+        if (const char* old = std::getenv(name))
+            m_saved = old;
+        set(value);
+    }
+    ~ScopedVariable() { set(m_saved); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    void set(const std::optional<std::string>& value) {
+        if (value)
+            ::setenv(m_name, value->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+    const char* m_name;
+    std::optional<std::string> m_saved;
+};
+
+TEST(ConfigDirectory, XdgConfigHomeCountsOnlyAsAnAbsolutePath) {
+    const ScopedVariable home("HOME", "/home/ann");
+    const struct {
+        const char* name;
+        std::optional<std::string> xdg;
+        std::string expected;
+    } cases[] = {
+        {"unset", std::nullopt, "/home/ann/.config/zvu/ZVU.INI"},
+        {"empty", "", "/home/ann/.config/zvu/ZVU.INI"},
+        {"absolute", "/srv/conf", "/srv/conf/zvu/ZVU.INI"},
+        // Relative ones would name another file in every working directory.
+        {"relative", "conf", "/home/ann/.config/zvu/ZVU.INI"},
+        {"dot-relative", "./conf", "/home/ann/.config/zvu/ZVU.INI"},
+        {"home-like but unexpanded", "~/conf", "/home/ann/.config/zvu/ZVU.INI"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedVariable xdg("XDG_CONFIG_HOME", c.xdg);
+        EXPECT_EQ(resolveProfilePath("ZVU.INI").string(), c.expected);
+    }
+}
+
+} // namespace
+} // namespace zvu::platform
