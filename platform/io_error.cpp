@@ -1,10 +1,12 @@
 #include "io_error.h"
 
 #include <cerrno>
+#include <utility>
 
 namespace zvu::platform {
 
-IoError::IoError(int code) : std::runtime_error(ioErrorMessage(code)), m_code(code) {}
+IoError::IoError(int code, std::string fileName)
+    : std::runtime_error(ioErrorMessage(code)), m_code(code), m_fileName(std::move(fileName)) {}
 
 std::string ioErrorMessage(int code) {
     switch (code) {

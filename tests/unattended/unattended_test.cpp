@@ -254,6 +254,7 @@ TEST(ConfigWithoutDisplay, SaysItNeedsADesktopSessionAndEndsWithOne) {
 // waits for its answer and the program then quits with the plain quit request.
 TEST(AttendedRun, MissingFrequencyFileIsAPlainQuitAfterTheDialog) {
     ASSERT_FALSE(platform::unattended());
+    platform::takeExitRequest();
     TempConfig config;
     zvupdate::ResetGlobalsForTest();
     TestClock clock;
@@ -267,7 +268,7 @@ TEST(AttendedRun, MissingFrequencyFileIsAPlainQuitAfterTheDialog) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     ASSERT_EQ(answerer.seen.size(), 1u);
     EXPECT_EQ(answerer.seen[0].caption, "Error");
-    EXPECT_FALSE(platform::requestedExitCode().has_value());
+    EXPECT_EQ(platform::takeExitRequest(), 0);
     zvupdate::ResetGlobalsForTest();
 }
 
