@@ -95,8 +95,12 @@ std::string comDeviceHint(std::int32_t port) {
     const std::optional<std::string> device = platform::resolveComDevice(port);
     if (!device)
         return name + " names no device: set Comm Port with zvuconf";
+    const std::filesystem::path link = platform::configDirectory() / "ports" / name;
+    if (*device != link.string())
+        return name + " is " + *device + " (a link " + link.string() +
+               " to your adapter names another)";
     std::error_code error;
-    const std::filesystem::path target = std::filesystem::read_symlink(*device, error);
+    const std::filesystem::path target = std::filesystem::read_symlink(link, error);
     if (!error)
         return name + " is " + *device + " -> " + target.string();
     return name + " is " + *device;
