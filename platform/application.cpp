@@ -73,6 +73,8 @@ void processMessages() {
 namespace {
 // The program's one pending quit or exit request, kept for a loop that has not started yet.
 std::optional<int> g_requestedExitCode;
+// True while runMessageLoop runs the program's message loop.
+bool g_loopRunning = false;
 } // namespace
 
 void requestQuit() {
@@ -82,10 +84,15 @@ void requestQuit() {
 void requestExit(int code) {
     if (!g_requestedExitCode)
         g_requestedExitCode = code;
-    // Not QCoreApplication::exit: before the main loop runs it would end whatever modal loop
-    // is running instead, closing a box nobody has answered. quit() is dropped then, and the
-    // request waits in g_requestedExitCode.
-    QCoreApplication::quit();
+    // In the program's loop, exit() ends it even while a window holds back its close, which
+    // quit() would ask for first. Outside it exit() must not be used: before the loop runs
+    // it would end whatever modal loop is running instead, closing a box nobody has
+    // answered. quit() is dropped there (the request waits in g_requestedExitCode) and
+    // reaches a loop that someone else runs, such as a test's.
+    if (g_loopRunning)
+        QCoreApplication::exit(*g_requestedExitCode);
+    else
+        QCoreApplication::quit();
 }
 
 std::optional<int> requestedExitCode() {
@@ -99,7 +106,9 @@ std::optional<int> takeExitRequest() {
 int runMessageLoop() {
     if (const auto requested = takeExitRequest())
         return *requested;
+    g_loopRunning = true;
     const int result = QApplication::exec();
+    g_loopRunning = false;
     return takeExitRequest().value_or(result);
 }
 

@@ -8,8 +8,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -121,25 +123,44 @@ TEST(ExitRequests, MadeInsideABoxBeforeTheLoopLeaveTheBoxOpenAndEndTheLoopAtOnce
     EXPECT_TRUE(requested);
     EXPECT_TRUE(boxStillOpenAfterRequest);
 
-    // A loop that is never told to end would hang here; the guard ends it with -1.
+    // The loop must not even start: a guard ends it otherwise.
+    bool guardFired = false;
     QTimer guard;
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        guardFired = true;
+        QCoreApplication::exit(-1);
+    });
     guard.start(5000);
     EXPECT_EQ(runMessageLoop(), 2);
+    EXPECT_FALSE(guardFired);
     EXPECT_FALSE(requestedExitCode().has_value()) << "the request was not used up";
 }
 
-TEST(ExitRequests, FirstCodeCountsAndARequestInTheLoopEndsIt) {
+// A window that holds back its close (as one may while a pass runs).
+class StubbornWindow : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+TEST(ExitRequests, FirstCodeCountsAndARequestInTheLoopEndsItWhateverTheWindowsSay) {
     takeExitRequest();
+    StubbornWindow window;
+    window.show();
     QTimer::singleShot(0, [] {
         requestExit(3);
         requestQuit();
         requestExit(1);
     });
+    // A loop the request did not end would run on until the guard.
+    bool guardFired = false;
     QTimer guard;
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        guardFired = true;
+        QCoreApplication::exit(-1);
+    });
     guard.start(5000);
     EXPECT_EQ(runMessageLoop(), 3);
+    EXPECT_FALSE(guardFired);
 
     requestQuit();
     EXPECT_EQ(runMessageLoop(), 0);

@@ -509,10 +509,15 @@ TEST(AttendedRun, PassInsideTheStartUpBoxEndsTheProgramOnceTheBoxIsAnswered) {
             EXPECT_EQ(fs::exists(config.root() / "ZVU.LOG"), frequencyFile);
 
             // The program entry's loop then ends at once, without the window being shown.
+            bool guardFired = false;
             QTimer guard;
-            QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+            QObject::connect(&guard, &QTimer::timeout, [&] {
+                guardFired = true;
+                QCoreApplication::exit(-1);
+            });
             guard.start(5000);
             EXPECT_EQ(platform::runMessageLoop(), 0);
+            EXPECT_FALSE(guardFired);
             EXPECT_FALSE(form.isVisible());
         }
         fs::current_path(savedDirectory);
