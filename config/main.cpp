@@ -1,17 +1,41 @@
 #include "Zvuconf.h"
 #include "application.h"
+#include "command_line.h"
 #include "session.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <cstdio>
 
+namespace {
+
+const zvu::platform::ProgramUsage kUsage{
+    "zvuconf",
+    "Shows the settings of the Zenivox Updater (zvupdate) in a dialog and saves them as\n"
+    "typed when Save is pressed. Needs a desktop session.\n",
+    "  0   the dialog was closed\n"
+    "  1   no desktop session to show the dialog on\n"
+    "  64  a bad command line\n",
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
+    const zvu::platform::CommandLine commandLine = zvu::platform::parseCommandLine(argc, argv);
+    if (const auto exitCode = zvu::platform::answerCommandLine(commandLine, kUsage))
+        return *exitCode;
+
     // A dialog needs someone to see it. Say so before Qt would abort for want of a display.
-    if (zvu::platform::noDisplayAvailable()) {
+    const zvu::platform::DisplayCheck display = zvu::platform::checkDisplay(commandLine);
+    if (display.outcome == zvu::platform::DisplayCheck::Outcome::NoneNamed) {
         std::fputs("zvuconf: needs a desktop session (neither DISPLAY nor WAYLAND_DISPLAY is "
                    "set)\n",
                    stderr);
+        return 1;
+    }
+    if (!display.usable()) {
+        std::fprintf(stderr, "zvuconf: needs a desktop session (cannot open the display %s)\n",
+                     display.display.c_str());
         return 1;
     }
     QApplication application(argc, argv);

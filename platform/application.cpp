@@ -1,12 +1,15 @@
 #include "application.h"
 
+#include "io_error.h"
 #include "message_box.h"
 #include "session.h"
 #include "text_codec.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <cctype>
+#include <utility>
 
 namespace zvu::platform {
 
@@ -33,7 +36,9 @@ std::string defaultApplicationTitle(std::string_view programPath) {
     return title;
 }
 
-void showStandardErrorBox(const std::string& message) {
+namespace {
+
+void showErrorBox(const std::string& message, const std::string& hint) {
     BoxRequest request;
     request.caption = applicationTitle();
     request.text = message + ".";
@@ -42,8 +47,23 @@ void showStandardErrorBox(const std::string& message) {
     request.defaultButton = BoxButton::Ok;
     request.closeCountsAs = BoxButton::Ok;
     showBox(request);
+    if (!hint.empty())
+        printHint(hint);
     if (unattended())
         requestExit(1);
+}
+
+} // namespace
+
+void showStandardErrorBox(const std::string& message) {
+    showErrorBox(message, {});
+}
+
+void showStandardErrorBox(const std::exception& error) {
+    const auto* ioError = dynamic_cast<const IoError*>(&error);
+    showErrorBox(error.what(), ioError != nullptr && !ioError->fileName().empty()
+                                   ? "the file was " + ioError->fileName()
+                                   : std::string());
 }
 
 void processMessages() {
@@ -51,21 +71,45 @@ void processMessages() {
 }
 
 namespace {
+// The program's one pending quit or exit request, kept for a loop that has not started yet.
 std::optional<int> g_requestedExitCode;
-}
+// True while runMessageLoop runs the program's message loop.
+bool g_loopRunning = false;
+} // namespace
 
 void requestQuit() {
-    QCoreApplication::quit();
+    requestExit(0);
 }
 
 void requestExit(int code) {
     if (!g_requestedExitCode)
         g_requestedExitCode = code;
-    QCoreApplication::exit(*g_requestedExitCode);
+    // In the program's loop, exit() ends it even while a window holds back its close, which
+    // quit() would ask for first. Outside it exit() must not be used: before the loop runs
+    // it would end whatever modal loop is running instead, closing a box nobody has
+    // answered. quit() is dropped there (the request waits in g_requestedExitCode) and
+    // reaches a loop that someone else runs, such as a test's.
+    if (g_loopRunning)
+        QCoreApplication::exit(*g_requestedExitCode);
+    else
+        QCoreApplication::quit();
 }
 
 std::optional<int> requestedExitCode() {
     return g_requestedExitCode;
+}
+
+std::optional<int> takeExitRequest() {
+    return std::exchange(g_requestedExitCode, std::nullopt);
+}
+
+int runMessageLoop() {
+    if (const auto requested = takeExitRequest())
+        return *requested;
+    g_loopRunning = true;
+    const int result = QApplication::exec();
+    g_loopRunning = false;
+    return takeExitRequest().value_or(result);
 }
 
 } // namespace zvu::platform

@@ -20,6 +20,9 @@ std::string defaultApplicationTitle(std::string_view programPath);
 // the message and a full stop, the application title as caption, a stop icon and "OK".
 // In unattended runs the program then ends with exit code 1 (requestExit).
 void showStandardErrorBox(const std::string& message);
+// The same for an error; unattended, an I/O error's box is followed by a hint naming the
+// file, which its fixed message leaves out.
+void showStandardErrorBox(const std::exception& error);
 
 // Runs an event handler; an error escaping it ends the handler and goes to the standard
 // error box. Qt must never see an exception.
@@ -27,7 +30,7 @@ template <class Handler> void runGuarded(Handler&& handler) noexcept {
     try {
         handler();
     } catch (const std::exception& error) {
-        showStandardErrorBox(error.what());
+        showStandardErrorBox(error);
     } catch (...) {
         showStandardErrorBox("Unknown error");
     }
@@ -36,12 +39,19 @@ template <class Handler> void runGuarded(Handler&& handler) noexcept {
 // Handles every window message that is pending, without waiting for new ones.
 void processMessages();
 
-// Asks the message loop to end once the running handler has returned.
+// Asks the message loop to end once the running handler has returned, with exit code 0
+// (requestQuit) or code. A request made before the loop runs (a pass inside a start-up box,
+// whose own loop must go on until the box is answered) is kept, and runMessageLoop then ends
+// at once. Of several requests, the first one's code counts.
 void requestQuit();
-
-// Like requestQuit, with an exit code. Before the message loop runs nothing can end it, so
-// the program entry asks requestedExitCode() before starting the loop.
 void requestExit(int code);
 std::optional<int> requestedExitCode();
+
+// Runs the message loop until a quit or exit request and gives its exit code; with a request
+// made before, returns its code at once. Either way the request is used up.
+int runMessageLoop();
+
+// Gives and forgets the pending request (tests run many programs' worth in one process).
+std::optional<int> takeExitRequest();
 
 } // namespace zvu::platform

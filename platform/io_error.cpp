@@ -1,8 +1,11 @@
 #include "io_error.h"
 
+#include <utility>
+
 namespace zvu::platform {
 
-IoError::IoError(int code) : std::runtime_error(ioErrorMessage(code)), m_code(code) {}
+IoError::IoError(int code, std::string fileName)
+    : std::runtime_error(ioErrorMessage(code)), m_code(code), m_fileName(std::move(fileName)) {}
 
 std::string ioErrorMessage(int code) {
     switch (code) {

@@ -5,14 +5,17 @@
 
 namespace zvu::platform {
 
-// A numbered file input/output error; what() is the user's message for the code.
+// A numbered file input/output error; what() is the user's message for the code, which
+// names no file. fileName() is the file it was about, where known, for a hint.
 class IoError : public std::runtime_error {
 public:
-    explicit IoError(int code);
+    explicit IoError(int code, std::string fileName = {});
     int code() const { return m_code; }
+    const std::string& fileName() const { return m_fileName; }
 
 private:
     int m_code;
+    std::string m_fileName;
 };
 
 // "File not found" (2), "Invalid filename" (3), "Too many open files" (4), "File access

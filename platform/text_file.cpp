@@ -15,19 +15,18 @@ namespace zvu::platform {
 
 namespace {
 
-[[noreturn]] void throwErrno() {
-    throw IoError(ioErrorCodeFromErrno(errno));
+[[noreturn]] void throwErrno(const std::string& path) {
+    throw IoError(ioErrorCodeFromErrno(errno), path);
 }
 
 } // namespace
 
-TextLineReader::TextLineReader(const std::string& name) {
-    const std::string path = resolveExistingName(name);
+TextLineReader::TextLineReader(const std::string& name) : m_path(resolveExistingName(name)) {
     do {
-        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
     } while (m_fd < 0 && errno == EINTR);
     if (m_fd < 0)
-        throwErrno();
+        throwErrno(m_path);
     // Linux opens a directory read-only without complaint; it is no text file.
     struct stat st {};
     int failure = 0;
@@ -38,7 +37,7 @@ TextLineReader::TextLineReader(const std::string& name) {
     if (failure != 0) {
         ::close(m_fd);
         m_fd = -1;
-        throw IoError(ioErrorCodeFromErrno(failure));
+        throw IoError(ioErrorCodeFromErrno(failure), m_path);
     }
     m_buffer.resize(kChunkSize);
 }
@@ -58,20 +57,19 @@ bool TextLineReader::fill() {
         got = ::read(m_fd, m_buffer.data(), m_buffer.size());
     } while (got < 0 && errno == EINTR);
     if (got < 0)
-        throwErrno();
+        throwErrno(m_path);
     m_begin = 0;
     m_end = static_cast<std::size_t>(got);
     m_eof = got == 0;
     return got > 0;
 }
 
-TextLineWriter::TextLineWriter(const std::string& name) {
-    const std::string path = resolveNameForCreate(name);
+TextLineWriter::TextLineWriter(const std::string& name) : m_path(resolveNameForCreate(name)) {
     do {
-        m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     } while (m_fd < 0 && errno == EINTR);
     if (m_fd < 0)
-        throwErrno();
+        throwErrno(m_path);
 }
 
 void TextLineWriter::flush() {
@@ -83,11 +81,11 @@ void TextLineWriter::flush() {
         if (put < 0) {
             const int code = ioErrorCodeFromErrno(errno);
             m_pending.erase(0, done);
-            throw IoError(code);
+            throw IoError(code, m_path);
         }
         if (put == 0) {
             m_pending.erase(0, done);
-            throw IoError(101);
+            throw IoError(101, m_path);
         }
         done += static_cast<std::size_t>(put);
     }
@@ -108,7 +106,7 @@ void TextLineWriter::close() {
     }
     m_fd = -1;
     if (::close(fd) != 0 && errno != EINTR)
-        throwErrno();
+        throwErrno(m_path);
 }
 
 } // namespace zvu::platform

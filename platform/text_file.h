@@ -29,6 +29,7 @@ private:
     // Reads the next chunk; false at the end of the file.
     bool fill();
 
+    std::string m_path; // as opened, for the errors
     int m_fd = -1;
     std::vector<char> m_buffer;
     std::size_t m_begin = 0;
@@ -56,6 +57,7 @@ public:
 private:
     void flush();
 
+    std::string m_path; // as opened, for the errors
     int m_fd = -1;
     std::string m_pending;
 };

@@ -16,19 +16,19 @@ using win32::toHandle;
 
 namespace {
 
-[[noreturn]] void throwLastError() {
-    throw IoError(win32::lastIoErrorCode());
+[[noreturn]] void throwLastError(const std::string& path) {
+    throw IoError(win32::lastIoErrorCode(), path);
 }
 
 } // namespace
 
 // A directory cannot be opened this way: the system refuses it as access denied.
-TextLineReader::TextLineReader(const std::string& name) {
-    const HANDLE file = ::CreateFileA(resolveExistingName(name).c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+TextLineReader::TextLineReader(const std::string& name) : m_path(resolveExistingName(name)) {
+    const HANDLE file =
+        ::CreateFileA(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        throwLastError();
+        throwLastError(m_path);
     m_fd = toDescriptor(file);
     m_buffer.resize(kChunkSize);
 }
@@ -46,19 +46,18 @@ bool TextLineReader::fill() {
     DWORD got = 0;
     if (!::ReadFile(toHandle(m_fd), m_buffer.data(), static_cast<DWORD>(m_buffer.size()), &got,
                     nullptr))
-        throwLastError();
+        throwLastError(m_path);
     m_begin = 0;
     m_end = got;
     m_eof = got == 0;
     return got > 0;
 }
 
-TextLineWriter::TextLineWriter(const std::string& name) {
-    const HANDLE file =
-        ::CreateFileA(resolveNameForCreate(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+TextLineWriter::TextLineWriter(const std::string& name) : m_path(resolveNameForCreate(name)) {
+    const HANDLE file = ::CreateFileA(m_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        throwLastError();
+        throwLastError(m_path);
     m_fd = toDescriptor(file);
 }
 
@@ -71,11 +70,11 @@ void TextLineWriter::flush() {
         if (!::WriteFile(toHandle(m_fd), m_pending.data() + done, size, &put, nullptr)) {
             const int code = win32::lastIoErrorCode();
             m_pending.erase(0, done);
-            throw IoError(code);
+            throw IoError(code, m_path);
         }
         if (put == 0) {
             m_pending.erase(0, done);
-            throw IoError(101);
+            throw IoError(101, m_path);
         }
         done += put;
     }
@@ -95,7 +94,7 @@ void TextLineWriter::close() {
     }
     m_fd = -1;
     if (!file.close())
-        throwLastError();
+        throwLastError(m_path);
 }
 
 } // namespace zvu::platform

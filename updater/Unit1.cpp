@@ -5,6 +5,8 @@
 #include "VXCom32.h"
 #include "application.h"
 #include "ascii_text.h"
+#include "com_port.h"
+#include "config_dir.h"
 #include "file_names.h"
 #include "file_search.h"
 #include "form_style.h"
@@ -22,6 +24,7 @@
 #include <QPalette>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
 #include <initializer_list>
 
 namespace zvupdate {
@@ -79,6 +82,33 @@ QLabel* makeLabel(QWidget* parent, const char* name, int left, int top, const ch
     return label;
 }
 
+bool settingsFileExists() {
+    std::error_code error;
+    return std::filesystem::exists(platform::resolveProfilePath(settings::kFileName), error);
+}
+
+bool isDirectory(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+// Where "COM<n>" led, for the hint beside "Error opening COM<n>".
+std::string comDeviceHint(std::int32_t port) {
+    const std::string name = "COM" + std::to_string(port);
+    const std::optional<std::string> device = platform::resolveComDevice(port);
+    if (!device)
+        return name + " names no device: set Comm Port with zvuconf";
+    const std::filesystem::path link = platform::configDirectory() / "ports" / name;
+    if (*device != link.string())
+        return name + " is " + *device + " (a link " + link.string() +
+               " to your adapter names another)";
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(link, error);
+    if (!error)
+        return name + " is " + *device + " -> " + target.string();
+    return name + " is " + *device;
+}
+
 QGroupBox* makeGroupBox(QWidget* parent, const char* name, const QRect& geometry,
                         const char* caption) {
     auto* box = new QGroupBox(platform::toQString(caption), parent);
@@ -108,6 +138,8 @@ TForm1::TForm1(platform::Clock& clock, TimerStart timerStart, QWidget* parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kPassDelayMs);
+    // A coarse timer may fire up to 5 % (150 ms) early or late.
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     if (timerStart == TimerStart::Running)
         Timer1->start();
@@ -185,6 +217,16 @@ void TForm1::AddLog(const std::string& line) {
     }
 }
 
+void TForm1::logDeviceFailure(const std::string& line) {
+    AddLog(line);
+    m_deviceStepFailed = true;
+    // Standard output is often thrown away by a scheduler; standard error is mailed.
+    if (platform::unattended()) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+    }
+}
+
 std::string TForm1::startTimeText(const platform::DateTime& local) const {
     const char date = m_separators.dateOr('/');
     const char time = m_separators.timeOr(':');
@@ -210,6 +252,10 @@ void TForm1::LoadSettings() {
     Memo1->clearLines();
     AddLog("Zenivox Updater Started :" + startTimeText(m_clock.localNow()));
 
+    if (!settingsFileExists())
+        platform::printHint("there is no settings file " +
+                            platform::resolveProfilePath(settings::kFileName).string() +
+                            " yet: make it with zvuconf");
     const settings::SettingsFile ini(settings::kFileName);
 
     ComPortNumber =
@@ -249,7 +295,12 @@ void TForm1::RunUpdate() {
     AddLog(kSeparatorLine);
     saveLog();
     Pause(5000);
-    platform::requestQuit();
+    // A scheduler learns from the exit code that the box got nothing; with a display the
+    // program always ends with 0.
+    if (m_deviceStepFailed && platform::unattended())
+        platform::requestExit(3);
+    else
+        platform::requestQuit();
 }
 
 bool TForm1::CheckFrequencyFile() {
@@ -263,6 +314,15 @@ bool TForm1::CheckFrequencyFile() {
     box.buttons = {platform::BoxButton::Abort};
     box.closeCountsAs = platform::BoxButton::Abort;
     platform::showBox(box);
+    // The box's text does not say why; without a settings file the hint about that suffices.
+    if (settingsFileExists()) {
+        if (!isDirectory(ElementPath))
+            platform::printHint("the element directory " + ElementPath + " does not exist");
+        else if (!ElementPath.empty() && ElementPath.back() != '/')
+            platform::printHint("PathKepler " + ElementPath +
+                                " is a directory but lacks its trailing '/': file names are "
+                                "appended to it directly");
+    }
     // A scheduler tells this ending from a completed pass by the exit code.
     if (platform::unattended())
         platform::requestExit(2);
@@ -315,7 +375,8 @@ void TForm1::Pause(std::int32_t ms) {
 bool TForm1::SendToBox(const std::string& text) {
     if (Com->SendString(text))
         return true;
-    AddLog("Error writing to COM" + std::to_string(Com->Port()) + ": " + Com->LastErrorText());
+    logDeviceFailure("Error writing to COM" + std::to_string(Com->Port()) + ": " +
+                     Com->LastErrorText());
     Com->Close();
     return false;
 }
@@ -338,7 +399,9 @@ bool TForm1::SendAndRead(const std::string& text, std::int32_t ms) {
 bool TForm1::openPort() {
     if (Com->Open())
         return true;
-    AddLog("Error opening COM" + std::to_string(Com->Port()) + ": " + Com->LastErrorText());
+    logDeviceFailure("Error opening COM" + std::to_string(Com->Port()) + ": " +
+                     Com->LastErrorText());
+    platform::printHint(comDeviceHint(Com->Port()));
     return false;
 }
 

@@ -120,12 +120,16 @@ private:
     std::string startTimeText(const zvu::platform::DateTime& local) const;
     // Opens Com; on failure logs "Error opening COM<n>: <reason>" and gives false.
     bool openPort();
+    // A device step failed: the line goes to the log (and, unattended, to standard error),
+    // and the pass that completes ends with exit code 3 when unattended.
+    void logDeviceFailure(const std::string& line);
     bool runUploadDialogue();
     bool sendFileLines(const std::string& fileName);
     void saveLog();
 
     zvu::platform::Clock& m_clock;
     zvu::platform::LocaleSeparators m_separators;
+    bool m_deviceStepFailed = false;
 };
 
 } // namespace zvupdate

@@ -4,6 +4,7 @@
 #include "Unit3.h"
 #include "application.h"
 #include "clock.h"
+#include "command_line.h"
 #include "session.h"
 
 #include <QApplication>
@@ -26,10 +27,30 @@ void keepSeriousQtMessages(QtMsgType type, const QMessageLogContext& context,
 
 } // namespace
 
+const zvu::platform::ProgramUsage kUsage{
+    "zvupdate",
+    "Makes one pass and ends by itself: uploads the newest element file of the element\n"
+    "directory and the frequency file to the Zenivox box over the serial line, sets the\n"
+    "box's clock to UTC and saves its log as ZVU.LOG in the element directory, as the\n"
+    "settings say (edit them with zvuconf). Without a display it runs unattended: the log\n"
+    "on standard output, messages on standard error.\n",
+    "  0   the pass completed (with a display: always)\n"
+    "  1   a failure stopped the pass (unattended)\n"
+    "  2   Freq.dat is missing from the element directory (unattended)\n"
+    "  3   the pass completed but the port could not be opened or written (unattended)\n"
+    "  64  a bad command line\n",
+};
+
 int main(int argc, char** argv) {
-    // Started by a scheduler without a display: run offscreen, echo the log to standard
-    // output and let boxes answer themselves, so nothing waits for a person.
-    const bool unattended = zvu::platform::noDisplayAvailable();
+    // Before anything else: a question or a typing error must never start an upload.
+    const zvu::platform::CommandLine commandLine = zvu::platform::parseCommandLine(argc, argv);
+    if (const auto exitCode = zvu::platform::answerCommandLine(commandLine, kUsage))
+        return *exitCode;
+
+    // Started by a scheduler without a display, or with one named that nobody runs (cron's
+    // DISPLAY=:0 while nobody is logged in): run offscreen, echo the log to standard output
+    // and let boxes answer themselves, so nothing waits for a person.
+    const bool unattended = !zvu::platform::checkDisplay(commandLine).usable();
     if (unattended) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         g_qtDefaultHandler = qInstallMessageHandler(keepSeriousQtMessages);
@@ -51,15 +72,12 @@ int main(int argc, char** argv) {
     auto form3 = std::make_unique<zvupdate::TForm3>();
     zvupdate::Form3 = form3.get();
 
-    // A settings failure in FormCreate has already asked for exit 1 when unattended; the
-    // loop is not running yet to take that request, so it is taken here.
-    int exitCode = 0;
-    if (const auto requested = zvu::platform::requestedExitCode())
-        exitCode = *requested;
-    else {
+    // A pass that ran inside a start-up box (the timer fires in the box's own loop) has
+    // asked to quit before the loop started: the program then ends here, the main window
+    // never shown. So does a settings failure when unattended.
+    if (!zvu::platform::requestedExitCode())
         form1->show();
-        exitCode = QApplication::exec();
-    }
+    const int exitCode = zvu::platform::runMessageLoop();
 
     zvupdate::Form3 = nullptr;
     zvupdate::Form2 = nullptr;

@@ -1,11 +1,24 @@
 #include "application.h"
 #include "box_answerer.h"
+#include "command_line.h"
+#include "io_error.h"
 #include "message_box.h"
 #include "session.h"
+#include "temp_config.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace zvu::platform {
 namespace {
@@ -56,6 +69,274 @@ TEST(UnattendedBoxes, GoToStandardErrorAndEndTheOperation) {
     EXPECT_EQ(answer, BoxButton::Abort);
     EXPECT_EQ(plain, BoxButton::Ok);
     EXPECT_EQ(err, "Warning: Error opening COM2: \nWarning: Error opening COM2: \n");
+}
+
+TEST(UnattendedBoxes, AnIoErrorIsFollowedByAHintNamingItsFile) {
+    setApplicationTitle("Zenivox Updater");
+    takeExitRequest();
+    setUnattended(true);
+    testing::internal::CaptureStderr();
+    runGuarded([] { throw IoError(5, "/k/ZVU.ele"); });
+    runGuarded([] { throw IoError(101); });
+    const std::string err = testing::internal::GetCapturedStderr();
+    setUnattended(false);
+    const std::string program = QCoreApplication::applicationName().toStdString();
+    EXPECT_EQ(err, "Zenivox Updater: File access denied.\n" + program +
+                       ": hint: the file was /k/ZVU.ele\nZenivox Updater: Disk full.\n");
+    EXPECT_EQ(takeExitRequest(), 1);
+}
+
+TEST(Hints, AreForUnattendedRunsOnly) {
+    testing::internal::CaptureStderr();
+    printHint("not shown");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A pass can run inside a box that start-up shows, whose own loop dispatches the timer. Its
+// quit request comes before the message loop runs.
+TEST(ExitRequests, MadeInsideABoxBeforeTheLoopLeaveTheBoxOpenAndEndTheLoopAtOnce) {
+    takeExitRequest();
+    bool requested = false;
+    bool boxStillOpenAfterRequest = false;
+    QTimer pass;
+    pass.setSingleShot(true);
+    QObject::connect(&pass, &QTimer::timeout, [&] {
+        requestExit(2);
+        requested = true;
+    });
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !requested)
+            return;
+        // The request must not have ended the box's loop: someone has to answer it.
+        boxStillOpenAfterRequest = box->isVisible();
+        box->buttons().front()->click();
+    });
+    pass.start(50);
+    answer.start(200);
+    BoxRequest box;
+    box.caption = "Zenivox Updater";
+    box.text = "'COM2' is not a valid integer value.";
+    showBox(box);
+    answer.stop();
+    EXPECT_TRUE(requested);
+    EXPECT_TRUE(boxStillOpenAfterRequest);
+
+    // The loop must not even start: a guard ends it otherwise.
+    bool guardFired = false;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        guardFired = true;
+        QCoreApplication::exit(-1);
+    });
+    guard.start(5000);
+    EXPECT_EQ(runMessageLoop(), 2);
+    EXPECT_FALSE(guardFired);
+    EXPECT_FALSE(requestedExitCode().has_value()) << "the request was not used up";
+}
+
+// A window that holds back its close (as one may while a pass runs).
+class StubbornWindow : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+TEST(ExitRequests, FirstCodeCountsAndARequestInTheLoopEndsItWhateverTheWindowsSay) {
+    takeExitRequest();
+    StubbornWindow window;
+    window.show();
+    QTimer::singleShot(0, [] {
+        requestExit(3);
+        requestQuit();
+        requestExit(1);
+    });
+    // A loop the request did not end would run on until the guard.
+    bool guardFired = false;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        guardFired = true;
+        QCoreApplication::exit(-1);
+    });
+    guard.start(5000);
+    EXPECT_EQ(runMessageLoop(), 3);
+    EXPECT_FALSE(guardFired);
+
+    requestQuit();
+    EXPECT_EQ(runMessageLoop(), 0);
+}
+
+std::vector<const char*> arguments(std::initializer_list<const char*> rest) {
+    std::vector<const char*> argv{"zvupdate"};
+    argv.insert(argv.end(), rest);
+    argv.push_back(nullptr);
+    return argv;
+}
+
+TEST(CommandLine, KnowsOurOptionsLeavesQtItsOwnAndRefusesTheRest) {
+    using Request = CommandLine::Request;
+    const struct {
+        std::vector<const char*> argv;
+        Request request;
+        const char* refused;
+    } cases[] = {
+        {arguments({}), Request::Run, ""},
+        {arguments({"--help"}), Request::Help, ""},
+        {arguments({"--version"}), Request::Version, ""},
+        {arguments({"-platform", "offscreen", "-style", "fusion", "-reverse"}), Request::Run, ""},
+        {arguments({"--platform", "xcb", "-style=fusion", "-qwindowgeometry", "300x200"}),
+         Request::Run, ""},
+        {arguments({"-display", ":0", "-geometry", "+0+0", "-title", "x", "-session", "s"}),
+         Request::Run, ""},
+        // A value is the option's, whatever it looks like.
+        {arguments({"-qwindowtitle", "--help"}), Request::Run, ""},
+        {arguments({"-platform"}), Request::Run, ""},
+        {arguments({"-h"}), Request::Refuse, "-h"},
+        {arguments({"--halp"}), Request::Refuse, "--halp"},
+        {arguments({"-help"}), Request::Refuse, "-help"},
+        {arguments({"now"}), Request::Refuse, "now"},
+        {arguments({"--"}), Request::Refuse, "--"},
+        {arguments({""}), Request::Refuse, ""},
+        {arguments({"-reverse", "--bogus", "--help"}), Request::Refuse, "--bogus"},
+        {arguments({"--version", "--bogus"}), Request::Version, ""},
+    };
+    for (const auto& c : cases) {
+        std::string trace;
+        for (const char* argument : c.argv)
+            if (argument != nullptr)
+                trace += std::string(argument) + " ";
+        SCOPED_TRACE(trace);
+        const CommandLine line =
+            parseCommandLine(static_cast<int>(c.argv.size()) - 1, c.argv.data());
+        EXPECT_EQ(line.request, c.request);
+        EXPECT_EQ(line.refused, c.refused);
+    }
+    const auto argv = arguments({"--platform", "offscreen", "-display", ":7"});
+    const CommandLine line = parseCommandLine(static_cast<int>(argv.size()) - 1, argv.data());
+    EXPECT_EQ(line.platform, "offscreen");
+    EXPECT_EQ(line.display, ":7");
+}
+
+// What a stream received.
+std::string drained(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    for (int c; (c = std::fgetc(file)) != EOF;)
+        text.push_back(static_cast<char>(c));
+    std::fclose(file);
+    return text;
+}
+
+TEST(CommandLine, AnswersWithoutTouchingTheSettingsFile) {
+    test::TempConfig config;
+    const ProgramUsage usage{"zvupdate", "Does things.\n", "  0   done\n"};
+    const struct {
+        CommandLine::Request request;
+        std::optional<int> exitCode;
+        bool outputExpected;
+        bool errorExpected;
+    } cases[] = {
+        {CommandLine::Request::Run, std::nullopt, false, false},
+        {CommandLine::Request::Help, 0, true, false},
+        {CommandLine::Request::Version, 0, true, false},
+        {CommandLine::Request::Refuse, 64, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.request));
+        CommandLine line;
+        line.request = c.request;
+        line.refused = "--bogus";
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        ASSERT_TRUE(out != nullptr && err != nullptr);
+        EXPECT_EQ(answerCommandLine(line, usage, out, err), c.exitCode);
+        const std::string output = drained(out);
+        const std::string error = drained(err);
+        EXPECT_EQ(!output.empty(), c.outputExpected) << output;
+        EXPECT_EQ(!error.empty(), c.errorExpected) << error;
+        if (c.request == CommandLine::Request::Help) {
+            EXPECT_NE(output.find("Does things."), std::string::npos);
+            EXPECT_NE(output.find("Settings: " + config.iniPath().string() + "\n"),
+                      std::string::npos)
+                << output;
+            EXPECT_NE(output.find("  0   done"), std::string::npos);
+            EXPECT_NE(output.find("man zvupdate"), std::string::npos);
+        }
+        if (c.request == CommandLine::Request::Version) {
+            EXPECT_EQ(output.rfind("zvupdate (zvu) ", 0), 0u) << output;
+        }
+        if (c.request == CommandLine::Request::Refuse) {
+            EXPECT_EQ(error, "zvupdate: unknown option '--bogus'\n"
+                             "Try 'zvupdate --help' for more information.\n");
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(config.configDir()));
+}
+
+// Sets environment variables for one test and puts them back afterwards.
+class Environment {
+public:
+    void set(const char* name, const char* value) {
+        save(name);
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~Environment() {
+        for (const auto& [name, value] : m_saved)
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+    }
+
+private:
+    void save(const char* name) {
+        const char* value = std::getenv(name);
+        m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+TEST(DisplayCheck, ANamedDisplayThatNobodyRunsCountsAsNone) {
+    using Outcome = DisplayCheck::Outcome;
+    // An X display number and a Wayland socket with no server behind them.
+    const char* deadX = ":5987";
+    const char* deadWayland = "/nonexistent/wayland-0";
+    const struct {
+        const char* platform;
+        const char* x;
+        const char* wayland;
+        std::optional<std::string> platformOption;
+        std::optional<std::string> displayOption;
+        Outcome outcome;
+        const char* tried;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, {}, {}, Outcome::NoneNamed, ""},
+        {nullptr, "", "", {}, {}, Outcome::NoneNamed, ""},
+        {nullptr, deadX, nullptr, {}, {}, Outcome::Unreachable, deadX},
+        {nullptr, nullptr, deadWayland, {}, {}, Outcome::Unreachable, deadWayland},
+        {nullptr, deadX, deadWayland, {}, {}, Outcome::Unreachable, deadX},
+        {nullptr, nullptr, nullptr, {}, ":5988", Outcome::Unreachable, ":5988"},
+        // A platform the user names is the user's choice.
+        {"offscreen", deadX, nullptr, {}, {}, Outcome::PlatformGiven, ""},
+        {nullptr, deadX, nullptr, "xcb", {}, Outcome::PlatformGiven, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.x ? c.x : "-") + " " + (c.wayland ? c.wayland : "-"));
+        Environment environment;
+        environment.set("QT_QPA_PLATFORM", c.platform);
+        environment.set("DISPLAY", c.x);
+        environment.set("WAYLAND_DISPLAY", c.wayland);
+        CommandLine line;
+        line.platform = c.platformOption;
+        line.display = c.displayOption;
+        const DisplayCheck check = checkDisplay(line);
+        EXPECT_EQ(check.outcome, c.outcome);
+        EXPECT_EQ(check.display, c.tried);
+        EXPECT_EQ(check.usable(), c.outcome == Outcome::PlatformGiven);
+    }
 }
 
 } // namespace

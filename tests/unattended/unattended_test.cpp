@@ -1,7 +1,8 @@
 // The built programs started the way a scheduler starts them: no DISPLAY, no
-// WAYLAND_DISPLAY, no QT_QPA_PLATFORM. The updater runs its pass by itself, with the log on
-// standard output, the boxes on standard error and the way the pass ended in its exit code;
-// the configuration dialog refuses to start.
+// WAYLAND_DISPLAY, no QT_QPA_PLATFORM, or a display named that nobody runs. The updater runs
+// its pass by itself, with the log on standard output, the boxes and hints on standard error
+// and the way the pass ended in its exit code; the configuration dialog refuses to start.
+// Both answer --help and --version and refuse a wrong argument without doing anything else.
 #include "Unit1.h"
 #include "application.h"
 #include "box_answerer.h"
@@ -10,6 +11,10 @@
 #include "temp_config.h"
 #include "test_clock.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -55,20 +60,34 @@ std::vector<std::string> schedulerEnvironment(const std::vector<std::string>& ex
     return result;
 }
 
-// A built program with standard output and standard error in files; killed at the end if
-// it is still running.
+// An X display number nobody runs a server on (no socket for it, named or abstract).
+std::string deadXDisplay() {
+    for (int number = 5987; number < 6087; ++number) {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        if (!fs::exists(socket) && readFile("/proc/net/unix").find(socket) == std::string::npos)
+            return ":" + std::to_string(number);
+    }
+    return ":5987";
+}
+
+// A built program with standard output and standard error in files, started in outputDir;
+// killed at the end if it is still running.
 class Program {
 public:
     Program(const std::string& path, const std::vector<std::string>& environment,
-            const fs::path& outputDir)
+            const fs::path& outputDir, const std::vector<std::string>& arguments = {})
         : m_stdout(outputDir / "stdout"), m_stderr(outputDir / "stderr") {
         std::vector<std::string> env = environment;
         std::vector<char*> envp;
         for (std::string& variable : env)
             envp.push_back(variable.data());
         envp.push_back(nullptr);
-        std::string program = path;
-        char* argv[] = {program.data(), nullptr};
+        std::vector<std::string> args{path};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : args)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -76,7 +95,9 @@ public:
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, m_stderr.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv, envp.data()) != 0)
+        // Relative names (an element path of "0") then stay inside the test's directory.
+        posix_spawn_file_actions_addchdir_np(&actions, outputDir.c_str());
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -139,18 +160,20 @@ protected:
         config.writeFile("keps/orbs123n.ele", "ISS\r\n1 25544U\r\n2 25544\r\n");
     }
 
-    void writeIni(const std::string& commport, bool time, bool kepler) {
+    void writeIni(const std::string& commport, bool time, bool kepler,
+                  const std::optional<std::string>& pathKepler = std::nullopt) {
         config.writeIni("[Settings]\r\nCommport=" + commport +
                         "\r\nBaudrate=9600\r\n[Options]\r\nKepler=" + (kepler ? "1" : "0") +
                         "\r\nTime=" + (time ? "1" : "0") +
-                        "\r\n[File]\r\nLastFile=orbs001n.ele\r\nPathKepler=" + elementPath() +
-                        "\r\n");
+                        "\r\n[File]\r\nLastFile=orbs001n.ele\r\nPathKepler=" +
+                        pathKepler.value_or(elementPath()) + "\r\n");
     }
     std::string elementPath() const { return elements.string() + "/"; }
 
-    std::unique_ptr<Program> startUpdater(const std::vector<std::string>& extra = {}) {
-        auto program =
-            std::make_unique<Program>(ZVUPDATE_PATH, schedulerEnvironment(extra), config.root());
+    std::unique_ptr<Program> startUpdater(const std::vector<std::string>& extra = {},
+                                          const std::vector<std::string>& arguments = {}) {
+        auto program = std::make_unique<Program>(ZVUPDATE_PATH, schedulerEnvironment(extra),
+                                                 config.root(), arguments);
         EXPECT_TRUE(program->started());
         return program;
     }
@@ -238,22 +261,191 @@ TEST_F(UnattendedRun, SettingThatIsNoNumberEndsWithOneBeforeAnyPass) {
     EXPECT_EQ(lines[0].rfind("Zenivox Updater Started :", 0), 0u) << lines[0];
 }
 
-TEST(ConfigWithoutDisplay, SaysItNeedsADesktopSessionAndEndsWithOne) {
+TEST_F(UnattendedRun, DisplayNobodyRunsAndQtOptionsStillGiveAnUnattendedPass) {
+    PtyBox box(config.portsDir(), 3);
+    writeIni("3", /*time=*/true, /*kepler=*/false);
+    // cron with DISPLAY=:0 while nobody is logged in: Qt would abort on it.
+    auto updater = startUpdater({"DISPLAY=" + deadXDisplay()}, {"-reverse", "-style", "fusion"});
+    EXPECT_EQ(updater->waitForExit(kPassBound), 0) << updater->err();
+    EXPECT_EQ(updater->err(), "");
+    const std::vector<std::string> lines = splitLines(updater->out(), "\n");
+    ASSERT_EQ(lines.size(), 5u) << updater->out();
+    EXPECT_EQ(lines[3], "Updating clock Zenivox");
+    EXPECT_TRUE(box.waitForTotal(22, 5s)) << box.received();
+}
+
+TEST_F(UnattendedRun, PortThatCannotOpenEndsWithThreeAndNamesItsDevice) {
+    fs::create_directories(config.portsDir());
+    fs::create_symlink("/nonexistent/ttyUSB9", config.portsDir() / "COM3");
+    writeIni("3", /*time=*/true, /*kepler=*/true);
+    auto updater = startUpdater();
+    EXPECT_EQ(updater->waitForExit(kPassBound), 3) << updater->err();
+    // Both device steps fail, each with its line and where COM3 led.
+    const std::string failure = "Error opening COM3: No such file or directory\n"
+                                "zvupdate: hint: COM3 is " +
+                                (config.portsDir() / "COM3").string() +
+                                " -> /nonexistent/ttyUSB9\n";
+    EXPECT_EQ(updater->err(), failure + failure);
+    // The log is that of a completed pass; the hints are not in it.
+    const std::vector<std::string> log = splitLines(readFile(elements / "ZVU.LOG"), "\r\n");
+    ASSERT_EQ(log.size(), 8u) << readFile(elements / "ZVU.LOG");
+    EXPECT_EQ(log[4], "Error opening COM3: No such file or directory");
+    EXPECT_EQ(log[7], kSeparator);
+    EXPECT_EQ(splitLines(updater->out(), "\n"), log);
+}
+
+TEST_F(UnattendedRun, LineThatFailsDuringTheDialogueEndsWithThree) {
+    auto box = std::make_unique<PtyBox>(config.portsDir(), 3);
+    writeIni("3", /*time=*/true, /*kepler=*/false);
+    auto updater = startUpdater();
+    // The clock's first key has arrived; the far end vanishes before the next one.
+    ASSERT_TRUE(box->waitForTotal(1, kPassBound)) << updater->err();
+    box->closeMaster();
+    EXPECT_EQ(updater->waitForExit(kPassBound), 3) << updater->err();
+    const std::vector<std::string> errors = splitLines(updater->err(), "\n");
+    ASSERT_EQ(errors.size(), 1u) << updater->err();
+    EXPECT_EQ(errors[0].rfind("Error writing to COM3: ", 0), 0u) << errors[0];
+    const std::vector<std::string> log = splitLines(readFile(elements / "ZVU.LOG"), "\r\n");
+    ASSERT_EQ(log.size(), 6u) << readFile(elements / "ZVU.LOG");
+    EXPECT_EQ(log[4], errors[0]);
+}
+
+// Where the fixed texts say too little for someone new, one hint line follows them.
+TEST_F(UnattendedRun, HintsFollowTheTextsThatLeaveAUserGuessing) {
+    const std::string noSlash = elements.string();
+    const std::string missing = (config.root() / "nokeps").string() + "/";
+    const struct {
+        const char* what;
+        std::optional<std::string> pathKepler; // nothing: no settings file at all
+        int exitCode;
+        std::string err;
+    } cases[] = {
+        {"no settings file", std::nullopt, 2,
+         "zvupdate: hint: there is no settings file " + config.iniPath().string() +
+             " yet: make it with zvuconf\nError: Can t Find Freq.dat file in 0\n"},
+        {"no trailing slash", noSlash, 2,
+         "Error: Can t Find Freq.dat file in " + noSlash + "\nzvupdate: hint: PathKepler " +
+             noSlash +
+             " is a directory but lacks its trailing '/': file names are appended to it "
+             "directly\n"},
+        {"no such directory", missing, 2,
+         "Error: Can t Find Freq.dat file in " + missing +
+             "\nzvupdate: hint: the element directory " + missing + " does not exist\n"},
+        {"an I/O error", elementPath(), 1,
+         "Zenivox Updater: File access denied.\nzvupdate: hint: the file was " + elementPath() +
+             "ZVU.ele\n"},
+    };
+    // Staging cannot write ZVU.ele where a directory stands, not even as root.
+    fs::create_directory(elements / "ZVU.ele");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(config.iniPath());
+        if (c.pathKepler)
+            writeIni("3", /*time=*/false, /*kepler=*/false, c.pathKepler);
+        auto updater = startUpdater();
+        EXPECT_EQ(updater->waitForExit(kPassBound), c.exitCode) << updater->err();
+        EXPECT_EQ(updater->err(), c.err);
+        EXPECT_EQ(updater->out().find("hint"), std::string::npos) << updater->out();
+    }
+}
+
+TEST(CommandLineOfBothPrograms, QuestionsAndMistakesAnswerAndTouchNothing) {
     TempConfig config;
-    Program zvuconf(ZVUCONF_PATH, schedulerEnvironment(), config.root());
-    ASSERT_TRUE(zvuconf.started());
-    EXPECT_EQ(zvuconf.waitForExit(kStartBound), 1);
-    EXPECT_EQ(zvuconf.out(), "");
-    const std::vector<std::string> lines = splitLines(zvuconf.err(), "\n");
-    ASSERT_EQ(lines.size(), 1u) << zvuconf.err();
-    EXPECT_NE(lines[0].find("desktop session"), std::string::npos) << lines[0];
-    EXPECT_FALSE(fs::exists(config.iniPath()));
+    PtyBox box(config.portsDir(), 3);
+    const std::string ini = "[Settings]\r\nCommport=3\r\nBaudrate=9600\r\n[Options]\r\nTime=1\r\n";
+    config.writeIni(ini);
+    const std::string updater = ZVUPDATE_PATH;
+    const std::string zvuconf = ZVUCONF_PATH;
+    const struct {
+        std::string program;
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string outStart; // what standard output starts with
+        std::string err;
+    } cases[] = {
+        {updater, {"--help"}, 0, "Usage: zvupdate [--help | --version]\n", ""},
+        {updater, {"--version"}, 0, "zvupdate (zvu) ", ""},
+        {updater,
+         {"--bogus"},
+         64,
+         "",
+         "zvupdate: unknown option '--bogus'\nTry 'zvupdate --help' for more information.\n"},
+        {updater,
+         {"-platform", "offscreen", "now"},
+         64,
+         "",
+         "zvupdate: unknown option 'now'\nTry 'zvupdate --help' for more information.\n"},
+        {zvuconf, {"--help"}, 0, "Usage: zvuconf [--help | --version]\n", ""},
+        {zvuconf, {"--version"}, 0, "zvuconf (zvu) ", ""},
+        {zvuconf,
+         {"-h"},
+         64,
+         "",
+         "zvuconf: unknown option '-h'\nTry 'zvuconf --help' for more information.\n"},
+    };
+    // Neither a missing nor a dead display matters to them.
+    for (const std::string& display : {std::string(), "DISPLAY=" + deadXDisplay()}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.program + " " + c.arguments[0] + " " + display);
+            std::vector<std::string> extra;
+            if (!display.empty())
+                extra.push_back(display);
+            Program program(c.program, schedulerEnvironment(extra), config.root(), c.arguments);
+            ASSERT_TRUE(program.started());
+            EXPECT_EQ(program.waitForExit(kStartBound), c.exitCode) << program.err();
+            EXPECT_EQ(program.out().substr(0, c.outStart.size()), c.outStart) << program.out();
+            if (c.outStart.empty()) {
+                EXPECT_EQ(program.out(), "");
+            }
+            EXPECT_EQ(program.err(), c.err);
+        }
+    }
+    const std::string help = [&] {
+        Program program(updater, schedulerEnvironment(), config.root(), {"--help"});
+        program.waitForExit(kStartBound);
+        return program.out();
+    }();
+    EXPECT_NE(help.find("Settings: " + config.iniPath().string() + "\n"), std::string::npos)
+        << help;
+    EXPECT_NE(help.find("man zvupdate"), std::string::npos) << help;
+    for (const char* code : {"  0 ", "  1 ", "  2 ", "  3 ", "  64 "})
+        EXPECT_NE(help.find(code), std::string::npos) << code;
+    // No pass, no port, no settings written.
+    EXPECT_EQ(box.received(), "");
+    EXPECT_EQ(readFile(config.iniPath()), ini);
+}
+
+TEST(ConfigWithoutDisplay, SaysItNeedsADesktopSessionAndEndsWithOne) {
+    const std::string deadX = deadXDisplay();
+    const struct {
+        std::vector<std::string> environment;
+        const char* says;
+    } cases[] = {
+        {{}, "(neither DISPLAY nor WAYLAND_DISPLAY is set)"},
+        {{"DISPLAY=" + deadX}, "(cannot open the display "},
+        {{"WAYLAND_DISPLAY=zvu-test-nobody-here", "XDG_RUNTIME_DIR=/tmp"},
+         "(cannot open the display zvu-test-nobody-here)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        TempConfig config;
+        Program zvuconf(ZVUCONF_PATH, schedulerEnvironment(c.environment), config.root());
+        ASSERT_TRUE(zvuconf.started());
+        EXPECT_EQ(zvuconf.waitForExit(kStartBound), 1);
+        EXPECT_EQ(zvuconf.out(), "");
+        const std::vector<std::string> lines = splitLines(zvuconf.err(), "\n");
+        ASSERT_EQ(lines.size(), 1u) << zvuconf.err();
+        EXPECT_EQ(lines[0].rfind("zvuconf: needs a desktop session ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+        EXPECT_FALSE(fs::exists(config.iniPath()));
+    }
 }
 
 // With a display, nothing of the above changes what a person sees: the "Error" dialog
 // waits for its answer and the program then quits with the plain quit request.
 TEST(AttendedRun, MissingFrequencyFileIsAPlainQuitAfterTheDialog) {
     ASSERT_FALSE(platform::unattended());
+    platform::takeExitRequest();
     TempConfig config;
     zvupdate::ResetGlobalsForTest();
     TestClock clock;
@@ -267,8 +459,70 @@ TEST(AttendedRun, MissingFrequencyFileIsAPlainQuitAfterTheDialog) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     ASSERT_EQ(answerer.seen.size(), 1u);
     EXPECT_EQ(answerer.seen[0].caption, "Error");
-    EXPECT_FALSE(platform::requestedExitCode().has_value());
+    EXPECT_EQ(platform::takeExitRequest(), 0);
     zvupdate::ResetGlobalsForTest();
+}
+
+// Timer1 fires inside the start-up error box's own loop (a setting that is no number), so
+// the whole pass runs before the message loop starts. Its quit request must still end the
+// program, as soon as the box is answered.
+TEST(AttendedRun, PassInsideTheStartUpBoxEndsTheProgramOnceTheBoxIsAnswered) {
+    for (const bool frequencyFile : {false, true}) {
+        SCOPED_TRACE(frequencyFile ? "completed pass" : "Freq.dat missing");
+        ASSERT_FALSE(platform::unattended());
+        platform::setApplicationTitle("Zenivox Updater");
+        platform::takeExitRequest();
+        TempConfig config;
+        config.writeIni("[Settings]\r\nCommport=COM2\r\n");
+        // With Commport failed, the element path stays empty: the current directory.
+        const fs::path savedDirectory = fs::current_path();
+        fs::current_path(config.root());
+        if (frequencyFile)
+            config.writeFile("Freq.dat", "145.800\r\n");
+        zvupdate::ResetGlobalsForTest();
+        TestClock clock;
+
+        std::vector<std::string> answered;
+        const auto giveUp = std::chrono::steady_clock::now() + 20s;
+        QTimer person;
+        QObject::connect(&person, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible())
+                return;
+            const std::string caption = box->windowTitle().toStdString();
+            // The start-up box stays open until the pass inside it has asked to quit.
+            if (caption != "Error" && !platform::requestedExitCode() &&
+                std::chrono::steady_clock::now() < giveUp)
+                return;
+            answered.push_back(caption);
+            box->buttons().front()->click();
+        });
+        person.start(10);
+        {
+            zvupdate::TForm1 form(clock); // Timer1 running, as the program starts it
+            person.stop();
+            // A coarse timer would start the pass up to 150 ms early or late.
+            EXPECT_EQ(form.Timer1->timerType(), Qt::PreciseTimer);
+            EXPECT_EQ(answered.back(), "Zenivox Updater");
+            EXPECT_EQ(answered.size(), frequencyFile ? 1u : 2u);
+            EXPECT_EQ(platform::requestedExitCode(), 0);
+            EXPECT_EQ(fs::exists(config.root() / "ZVU.LOG"), frequencyFile);
+
+            // The program entry's loop then ends at once, without the window being shown.
+            bool guardFired = false;
+            QTimer guard;
+            QObject::connect(&guard, &QTimer::timeout, [&] {
+                guardFired = true;
+                QCoreApplication::exit(-1);
+            });
+            guard.start(5000);
+            EXPECT_EQ(platform::runMessageLoop(), 0);
+            EXPECT_FALSE(guardFired);
+            EXPECT_FALSE(form.isVisible());
+        }
+        fs::current_path(savedDirectory);
+        zvupdate::ResetGlobalsForTest();
+    }
 }
 
 } // namespace

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace zvu::platform {
+
+// What the arguments ask for. Read before the QApplication exists, so that a question
+// (--help, --version) or a typing error never opens a window, a file or a port.
+struct CommandLine {
+    enum class Request { Run, Help, Version, Refuse };
+    Request request = Request::Run;
+    // The argument refused (Request::Refuse).
+    std::string refused;
+    // Qt's own -platform and -display options, which Qt takes up itself when it starts;
+    // they say which display the program is to use.
+    std::optional<std::string> platform;
+    std::optional<std::string> display;
+};
+
+// No argument runs the program. --help and --version are ours; Qt's standard options
+// (-platform, -display, -style, -geometry, -reverse, ...; also spelled with "--") are left
+// to Qt; anything else is refused. The first of --help, --version or a refused argument
+// decides.
+CommandLine parseCommandLine(int argc, const char* const* argv);
+
+// What a program says about itself in --help and --version.
+struct ProgramUsage {
+    const char* name;        // "zvupdate"
+    const char* description; // what it does, lines ending with '\n'
+    const char* exitCodes;   // its exit codes, lines ending with '\n'
+};
+
+constexpr int kExitUsage = 64; // a bad command line (EX_USAGE)
+
+// Answers --help and --version on out and a refused argument on err. Gives the exit code
+// when the program is to end now, or nothing when it is to run.
+std::optional<int> answerCommandLine(const CommandLine& commandLine, const ProgramUsage& usage,
+                                     std::FILE* out = stdout, std::FILE* err = stderr);
+
+} // namespace zvu::platform
