@@ -5,20 +5,6 @@
 
 namespace zvu::platform {
 
-void Descriptor::reset(int fd) {
-    if (m_fd >= 0 && m_fd != fd)
-        ::close(m_fd);
-    m_fd = fd;
-}
-
-bool Descriptor::close() {
-    if (m_fd < 0) {
-        errno = EBADF;
-        return false;
-    }
-    return ::close(release()) == 0;
-}
-
 Descriptor openDescriptor(const char* path, int flags, unsigned mode) {
     return Descriptor(
         retryOnInterrupt([&] { return ::open(path, flags, static_cast<mode_t>(mode)); }));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "posix_io.h"
+#include "descriptor.h"
 #include "system_error.h"
 
 #include <cstddef>

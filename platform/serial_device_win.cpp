@@ -83,13 +83,13 @@ SerialDevice::~SerialDevice() {
 }
 
 SerialDevice::SerialDevice(SerialDevice&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_baud(std::exchange(other.m_baud, 0)),
+    : m_fd(std::move(other.m_fd)), m_baud(std::exchange(other.m_baud, 0)),
       m_path(std::move(other.m_path)), m_lastError(std::move(other.m_lastError)) {}
 
 SerialDevice& SerialDevice::operator=(SerialDevice&& other) noexcept {
     if (this != &other) {
         close();
-        m_fd = std::exchange(other.m_fd, -1);
+        m_fd = std::move(other.m_fd);
         m_baud = std::exchange(other.m_baud, 0);
         m_path = std::move(other.m_path);
         m_lastError = std::move(other.m_lastError);
@@ -107,7 +107,7 @@ bool SerialDevice::open(const std::string& path, std::int32_t baud) {
         m_lastError = win32::lastError("open " + path);
         return false;
     }
-    m_fd = toDescriptor(port);
+    m_fd.reset(toDescriptor(port));
     m_path = path;
     const DWORD rate = setLine(port, baud);
     ::EscapeCommFunction(port, CLRDTR);
@@ -118,21 +118,18 @@ bool SerialDevice::open(const std::string& path, std::int32_t baud) {
 }
 
 void SerialDevice::close() {
-    if (m_fd >= 0) {
-        ::CloseHandle(toHandle(m_fd));
-        m_fd = -1;
-    }
+    m_fd.reset();
     m_path.clear();
 }
 
 std::optional<std::size_t> SerialDevice::bytesWaiting() {
-    if (m_fd < 0) {
+    if (!m_fd.valid()) {
         m_lastError = SystemError{ERROR_INVALID_HANDLE, "query"};
         return std::nullopt;
     }
     DWORD errors = 0;
     COMSTAT status{};
-    if (!::ClearCommError(toHandle(m_fd), &errors, &status)) {
+    if (!::ClearCommError(toHandle(m_fd.get()), &errors, &status)) {
         m_lastError = win32::lastError("query " + m_path);
         return std::nullopt;
     }
@@ -140,7 +137,7 @@ std::optional<std::size_t> SerialDevice::bytesWaiting() {
 }
 
 std::optional<std::size_t> SerialDevice::read(char* buffer, std::size_t size) {
-    if (m_fd < 0) {
+    if (!m_fd.valid()) {
         m_lastError = SystemError{ERROR_INVALID_HANDLE, "read"};
         return std::nullopt;
     }
@@ -148,7 +145,7 @@ std::optional<std::size_t> SerialDevice::read(char* buffer, std::size_t size) {
         return 0;
     DWORD got = 0;
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
-    if (!::ReadFile(toHandle(m_fd), buffer, wanted, &got, nullptr)) {
+    if (!::ReadFile(toHandle(m_fd.get()), buffer, wanted, &got, nullptr)) {
         m_lastError = win32::lastError("read " + m_path);
         return std::nullopt;
     }
@@ -156,13 +153,13 @@ std::optional<std::size_t> SerialDevice::read(char* buffer, std::size_t size) {
 }
 
 std::size_t SerialDevice::write(std::string_view data) {
-    if (m_fd < 0) {
+    if (!m_fd.valid()) {
         m_lastError = SystemError{ERROR_INVALID_HANDLE, "write"};
         return 0;
     }
     if (data.empty())
         return 0;
-    const HANDLE port = toHandle(m_fd);
+    const HANDLE port = toHandle(m_fd.get());
     const DWORD rate = static_cast<DWORD>(std::max(m_baud, 1));
     std::size_t done = 0;
     while (done < data.size()) {
@@ -198,6 +195,11 @@ std::size_t SerialDevice::write(std::string_view data) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+// Windows bounds a write with the port's write time-outs, so the query is kept and not asked.
+void SerialDevice::setOutputQueueQuery(OutputQueueQuery query) {
+    m_outputQueue = std::move(query);
 }
 
 } // namespace zvu::platform

@@ -19,7 +19,8 @@ mkdir -p "$WINEPREFIX" "$build/host"
 
 # The far end runs on the host: Wine has no pseudo-terminals of its own.
 helper="$build/host/pty_far_end"
-helper_sources=("$top/tests/windows/pty_far_end.cpp" "$top/platform/pseudo_terminal.cpp")
+helper_sources=("$top/tests/windows/pty_far_end.cpp" "$top/platform/pseudo_terminal.cpp"
+    "$top/platform/descriptor_posix.cpp")
 if [ ! -x "$helper" ] || [ -n "$(find "${helper_sources[@]}" -newer "$helper")" ]; then
     g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -I"$top/platform" "${helper_sources[@]}" \
         -lutil -o "$helper"
