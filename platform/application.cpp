@@ -3,7 +3,6 @@
 #include "io_error.h"
 #include "message_box.h"
 #include "session.h"
-#include "text_codec.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -13,12 +12,18 @@
 
 namespace zvu::platform {
 
+namespace {
+// Kept apart from Qt's display name: Qt appends that to every window's caption on X11
+// ("Error — Zenivox Updater"), where each caption must read exactly as given.
+std::string g_applicationTitle;
+} // namespace
+
 void setApplicationTitle(const std::string& title) {
-    QGuiApplication::setApplicationDisplayName(toQString(title));
+    g_applicationTitle = title;
 }
 
 std::string applicationTitle() {
-    return fromQString(QGuiApplication::applicationDisplayName());
+    return g_applicationTitle;
 }
 
 std::string defaultApplicationTitle(std::string_view programPath) {

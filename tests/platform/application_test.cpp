@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -35,6 +36,13 @@ TEST(DefaultApplicationTitle, ComesFromTheProgramFileName) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(defaultApplicationTitle(c.path), c.title);
     }
+}
+
+TEST(ApplicationTitle, LeavesWindowCaptionsAsTheyAre) {
+    // Qt adds a display name, once set, to the captions the window system shows.
+    setApplicationTitle("Zenivox Updater");
+    EXPECT_EQ(applicationTitle(), "Zenivox Updater");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 }
 
 TEST(StandardErrorBox, ShowsTheEscapedFailureUnderTheTitle) {
