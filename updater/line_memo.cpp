@@ -2,6 +2,7 @@
 
 #include "text_codec.h"
 
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -30,6 +31,8 @@ void LineMemo::addLine(const std::string& text) {
     cursor.insertText(zvu::platform::toQString(shown));
     m_noLines = false;
     dropOldestLines();
+    // The newest line is the one to read, as in a terminal.
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 void LineMemo::clearLines() {
