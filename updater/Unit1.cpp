@@ -10,6 +10,7 @@
 #include "form_style.h"
 #include "integer_text.h"
 #include "message_box.h"
+#include "pass_events.h"
 #include "session.h"
 #include "settings_names.h"
 #include "text_codec.h"
@@ -20,9 +21,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPalette>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <cstdio>
 #include <initializer_list>
+#include <optional>
 
 namespace zvupdate {
 
@@ -59,6 +62,9 @@ void ResetGlobalsForTest() {
 namespace {
 
 constexpr int kPassDelayMs = 3000;
+// A pause stops handling events this long before its end and sleeps the rest precisely, so
+// a repaint that starts late in the pause cannot make it late.
+constexpr std::int64_t kPauseIdleMarginNs = 20'000'000;
 // The window is 327 x 275 outside. A sizeable tool frame takes about 4 px on the left, the
 // right and the bottom and 22 px on top (border and small caption), leaving 319 x 249.
 constexpr QSize kOuterSize(327, 275);
@@ -165,6 +171,12 @@ void TForm1::ComTimeout(QObject* /*Sender*/) {
 }
 
 void TForm1::Timer1Timer() {
+    if (m_passEvents != nullptr)
+        return; // one pass at a time, whatever fires inside it
+    // The windows are painted during the pass but take no input; a close asked for meanwhile
+    // is carried out once this handler, and so an error box of the pass, is over.
+    platform::PassEvents passEvents;
+    const QScopedValueRollback activePass(m_passEvents, &passEvents);
     platform::runGuarded([this] { RunUpdate(); });
 }
 
@@ -304,8 +316,19 @@ void TForm1::Pause(std::int32_t ms) {
     if (ms <= 0)
         return;
     const auto length = static_cast<std::uint32_t>(ms);
-    // Unsigned differences stay right when the counter wraps during the pause.
-    for (std::uint32_t elapsed = 0; elapsed < length; elapsed = m_clock.tickCount() - start)
+    // Taken after the first reading, so the counter too has advanced by length at the deadline.
+    const std::int64_t deadline = m_clock.nanoseconds() + std::int64_t{ms} * 1'000'000;
+    {
+        std::optional<platform::PassEvents> ownEvents;
+        platform::PassEvents& events =
+            m_passEvents != nullptr ? *m_passEvents : ownEvents.emplace();
+        m_clock.sleepUntil(deadline, kPauseIdleMarginNs,
+                           [&events](std::int64_t budgetNs) { events.handleFor(budgetNs); });
+    }
+    // A counter that steps more coarsely than the deadline is waited out here. Unsigned
+    // differences stay right when the counter wraps during the pause.
+    for (std::uint32_t elapsed = m_clock.tickCount() - start; elapsed < length;
+         elapsed = m_clock.tickCount() - start)
         m_clock.sleepMs(length - elapsed);
 }
 
