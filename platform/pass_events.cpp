@@ -134,13 +134,26 @@ PassEvents::PassEvents() : m_loopLevel(QThread::currentThread()->loopLevel()) {
 }
 
 PassEvents::~PassEvents() {
+    runDeferred();
     QCoreApplication::instance()->removeEventFilter(this);
     // Carried out from the message loop, once the handler that ran the pass has returned.
     for (const QPointer<QObject>& target : m_heldCloses)
         closeLater(target);
 }
 
+void PassEvents::defer(std::function<void()> work) {
+    m_deferred.push_back(std::move(work));
+}
+
+void PassEvents::runDeferred() {
+    std::vector<std::function<void()>> work;
+    work.swap(m_deferred);
+    for (const std::function<void()>& step : work)
+        step();
+}
+
 void PassEvents::handleFor(std::int64_t budgetNs) {
+    runDeferred();
     const QScopedValueRollback handling(m_handling, true);
     QCoreApplication::processEvents(kPassFlags);
     if (budgetNs <= 0)

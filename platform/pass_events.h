@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,9 +22,15 @@ public:
     PassEvents(const PassEvents&) = delete;
     PassEvents& operator=(const PassEvents&) = delete;
 
-    // Handles what is pending and then, for up to budgetNs of real time, what arrives; with
-    // a budget of 0 or less only what is pending.
+    // Does the deferred work, handles what is pending and then, for up to budgetNs of real
+    // time, what arrives; with a budget of 0 or less only what is pending.
     void handleFor(std::int64_t budgetNs);
+
+    // Work for the windows that may wait for the next idle moment of the pass (the start of
+    // the next pause), so it does not stand between a pause and the next send. It is done
+    // at the latest by runDeferred() or when this ends.
+    void defer(std::function<void()> work);
+    void runDeferred();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,6 +43,7 @@ private:
     int m_loopLevel;
     bool m_handling = false;
     std::vector<QPointer<QObject>> m_heldCloses;
+    std::vector<std::function<void()>> m_deferred;
     std::unique_ptr<Waker> m_waker; // started on the first wait
 };
 

@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPalette>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <cstdio>
@@ -177,7 +178,14 @@ void TForm1::Timer1Timer() {
     // is carried out once this handler, and so an error box of the pass, is over.
     platform::PassEvents passEvents;
     const QScopedValueRollback activePass(m_passEvents, &passEvents);
-    platform::runGuarded([this] { RunUpdate(); });
+    platform::runGuarded([this, &passEvents] {
+        try {
+            RunUpdate();
+        } catch (...) {
+            passEvents.runDeferred(); // the error box comes after all that was read is shown
+            throw;
+        }
+    });
 }
 
 void TForm1::FormCreate() {
@@ -343,7 +351,16 @@ bool TForm1::SendToBox(const std::string& text) {
 void TForm1::ReadToMonitor() {
     std::string answer;
     Com->ReadResponse(answer);
-    if (Form2 != nullptr)
+    if (Form2 == nullptr)
+        return;
+    // Within a pass the line goes to the monitor when the next pause begins: laying it out
+    // takes longer than the send that follows, and would delay it.
+    if (m_passEvents != nullptr)
+        m_passEvents->defer([memo = QPointer(Form2->memo1), answer] {
+            if (memo)
+                memo->addLine(answer);
+        });
+    else
         Form2->memo1->addLine(answer);
 }
 

@@ -175,6 +175,27 @@ TEST_F(PaintingTest, InputAndCloseDuringAPauseWaitUntilThePassIsOver) {
     EXPECT_TRUE(form->Memo1->textCursor().hasSelection());
 }
 
+TEST_F(PaintingTest, EveryAnswerReadIsOnTheMonitorWhenAFailureIsShown) {
+    const std::vector<std::string> lines = prepareUpload(2, false);
+    DialogueRecorder recorder(box, uploadSteps(lines, {}));
+    recorder.answer = [](std::size_t pause) { return "answer " + std::to_string(pause); };
+    // Gone when the upload comes to it, after the element file and its Ctrl-Z (pause 8).
+    recorder.duringPause = [&](std::size_t pause) {
+        if (pause == 0)
+            fs::remove(elementPath + "Freq.dat");
+    };
+    clock.onSleep = [&](std::uint32_t ms) { recorder.onPause(ms); };
+    std::string lastShown;
+    boxes.beforeAnswer = [&] { lastShown = monitorLines().back(); };
+
+    EXPECT_FALSE(runPass());
+
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_NE(boxes.seen[0].text.find("File not found"), std::string::npos);
+    EXPECT_EQ(lastShown, "answer 8");
+    EXPECT_TRUE(monitor->isVisible());
+}
+
 TEST_F(UpdaterTest, PauseFiresNoTimerOfTheProgram) {
     struct Case {
         const char* name;
