@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 
 namespace zvupdate {
 
@@ -66,6 +67,9 @@ constexpr int kPassDelayMs = 3000;
 // A pause stops handling events this long before its end and sleeps the rest precisely, so
 // a repaint that starts late in the pause cannot make it late.
 constexpr std::int64_t kPauseIdleMarginNs = 20'000'000;
+// The bytes just sent reach the line through a kernel worker that runs on this processor;
+// painting waits this long, so it does not hold them back.
+constexpr std::uint32_t kPaintAfterSendMs = 1;
 // The window is 327 x 275 outside. A sizeable tool frame takes about 4 px on the left, the
 // right and the bottom and 22 px on top (border and small caption), leaving 319 x 249.
 constexpr QSize kOuterSize(327, 275);
@@ -330,8 +334,13 @@ void TForm1::Pause(std::int32_t ms) {
         std::optional<platform::PassEvents> ownEvents;
         platform::PassEvents& events =
             m_passEvents != nullptr ? *m_passEvents : ownEvents.emplace();
-        m_clock.sleepUntil(deadline, kPauseIdleMarginNs,
-                           [&events](std::int64_t budgetNs) { events.handleFor(budgetNs); });
+        bool firstTurn = true;
+        m_clock.sleepUntil(deadline, kPauseIdleMarginNs, [&](std::int64_t budgetNs) {
+            if (std::exchange(firstTurn, false) &&
+                budgetNs > std::int64_t{kPaintAfterSendMs} * 2'000'000)
+                m_clock.sleepMs(kPaintAfterSendMs);
+            events.handleFor(budgetNs);
+        });
     }
     // A counter that steps more coarsely than the deadline is waited out here. Unsigned
     // differences stay right when the counter wraps during the pause.
