@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <sys/prctl.h>
 
 namespace zvu::platform {
 
@@ -17,14 +18,41 @@ DateTime toDateTime(const std::tm& tm, long nanoseconds) {
                     static_cast<int>(nanoseconds / 1000000)};
 }
 
+constexpr std::int64_t kNsPerSecond = 1000000000;
+
+std::int64_t monotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * kNsPerSecond + ts.tv_nsec;
+}
+
+// The kernel may add up to the thread's timer slack (50 us by default) to a sleep, to
+// group wake-ups; the last stretch of a pause asks for none.
+class NoTimerSlack {
+public:
+    NoTimerSlack() : m_saved(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0)) {
+        if (m_saved > 1)
+            prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
+    }
+    ~NoTimerSlack() {
+        if (m_saved > 1)
+            prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(m_saved), 0, 0, 0);
+    }
+    NoTimerSlack(const NoTimerSlack&) = delete;
+    NoTimerSlack& operator=(const NoTimerSlack&) = delete;
+
+private:
+    int m_saved;
+};
+
 } // namespace
 
 std::uint32_t SystemClock::tickCount() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    const auto ms = static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
-                    static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
-    return static_cast<std::uint32_t>(ms);
+    return static_cast<std::uint32_t>(monotonicNs() / 1000000);
+}
+
+std::int64_t SystemClock::nanoseconds() {
+    return monotonicNs();
 }
 
 DateTime SystemClock::utcNow() {
@@ -41,6 +69,20 @@ DateTime SystemClock::localNow() {
     std::tm tm{};
     localtime_r(&ts.tv_sec, &tm);
     return toDateTime(tm, ts.tv_nsec);
+}
+
+void SystemClock::sleepUntil(std::int64_t deadlineNs, std::int64_t idleMarginNs, const Idle& idle) {
+    if (idle) {
+        for (std::int64_t left = deadlineNs - monotonicNs(); left > idleMarginNs;
+             left = deadlineNs - monotonicNs())
+            idle(left - idleMarginNs);
+    }
+    const NoTimerSlack precise;
+    const timespec deadline{static_cast<time_t>(deadlineNs / kNsPerSecond),
+                            static_cast<long>(deadlineNs % kNsPerSecond)};
+    // An absolute deadline: a sleep cut short by a signal simply sleeps again to it.
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    }
 }
 
 void SystemClock::sleepMs(std::uint32_t ms) {

@@ -12,6 +12,7 @@
 #include "form_style.h"
 #include "integer_text.h"
 #include "message_box.h"
+#include "pass_events.h"
 #include "session.h"
 #include "settings_names.h"
 #include "text_codec.h"
@@ -22,10 +23,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPalette>
+#include <QPointer>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
+#include <utility>
 
 namespace zvupdate {
 
@@ -62,6 +67,12 @@ void ResetGlobalsForTest() {
 namespace {
 
 constexpr int kPassDelayMs = 3000;
+// A pause stops handling events this long before its end and sleeps the rest precisely, so
+// a repaint that starts late in the pause cannot make it late.
+constexpr std::int64_t kPauseIdleMarginNs = 20'000'000;
+// The bytes just sent reach the line through a kernel worker that runs on this processor;
+// painting waits this long, so it does not hold them back.
+constexpr std::uint32_t kPaintAfterSendMs = 1;
 // The window is 327 x 275 outside. A sizeable tool frame takes about 4 px on the left, the
 // right and the bottom and 22 px on top (border and small caption), leaving 319 x 249.
 constexpr QSize kOuterSize(327, 275);
@@ -200,7 +211,20 @@ void TForm1::ComTimeout(QObject* /*Sender*/) {
 }
 
 void TForm1::Timer1Timer() {
-    platform::runGuarded([this] { RunUpdate(); });
+    if (m_passEvents != nullptr)
+        return; // one pass at a time, whatever fires inside it
+    // The windows are painted during the pass but take no input; a close asked for meanwhile
+    // is carried out once this handler, and so an error box of the pass, is over.
+    platform::PassEvents passEvents;
+    const QScopedValueRollback activePass(m_passEvents, &passEvents);
+    platform::runGuarded([this, &passEvents] {
+        try {
+            RunUpdate();
+        } catch (...) {
+            passEvents.runDeferred(); // the error box comes after all that was read is shown
+            throw;
+        }
+    });
 }
 
 void TForm1::FormCreate() {
@@ -367,8 +391,24 @@ void TForm1::Pause(std::int32_t ms) {
     if (ms <= 0)
         return;
     const auto length = static_cast<std::uint32_t>(ms);
-    // Unsigned differences stay right when the counter wraps during the pause.
-    for (std::uint32_t elapsed = 0; elapsed < length; elapsed = m_clock.tickCount() - start)
+    // Taken after the first reading, so the counter too has advanced by length at the deadline.
+    const std::int64_t deadline = m_clock.nanoseconds() + std::int64_t{ms} * 1'000'000;
+    {
+        std::optional<platform::PassEvents> ownEvents;
+        platform::PassEvents& events =
+            m_passEvents != nullptr ? *m_passEvents : ownEvents.emplace();
+        bool firstTurn = true;
+        m_clock.sleepUntil(deadline, kPauseIdleMarginNs, [&](std::int64_t budgetNs) {
+            if (std::exchange(firstTurn, false) &&
+                budgetNs > std::int64_t{kPaintAfterSendMs} * 2'000'000)
+                m_clock.sleepMs(kPaintAfterSendMs);
+            events.handleFor(budgetNs);
+        });
+    }
+    // A counter that steps more coarsely than the deadline is waited out here. Unsigned
+    // differences stay right when the counter wraps during the pause.
+    for (std::uint32_t elapsed = m_clock.tickCount() - start; elapsed < length;
+         elapsed = m_clock.tickCount() - start)
         m_clock.sleepMs(length - elapsed);
 }
 
@@ -384,7 +424,16 @@ bool TForm1::SendToBox(const std::string& text) {
 void TForm1::ReadToMonitor() {
     std::string answer;
     Com->ReadResponse(answer);
-    if (Form2 != nullptr)
+    if (Form2 == nullptr)
+        return;
+    // Within a pass the line goes to the monitor when the next pause begins: laying it out
+    // takes longer than the send that follows, and would delay it.
+    if (m_passEvents != nullptr)
+        m_passEvents->defer([memo = QPointer(Form2->memo1), answer] {
+            if (memo)
+                memo->addLine(answer);
+        });
+    else
         Form2->memo1->addLine(answer);
 }
 

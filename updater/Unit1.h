@@ -14,7 +14,10 @@ class QTimer;
 
 namespace zvu {
 class T_VXCom32;
+namespace platform {
+class PassEvents;
 }
+} // namespace zvu
 
 namespace zvupdate {
 
@@ -83,7 +86,8 @@ public:
     bool CheckFrequencyFile();
     // Sets NewestElementFile, logs it and stages it as ZVU.ele when it is new.
     void FindNewestElementFile();
-    // Blocks the GUI thread for ms milliseconds of the tick counter; takes no window message.
+    // Holds the pass for ms milliseconds of the tick counter, never less. The windows are
+    // painted meanwhile, but no input is taken and no timer of the program fires.
     void Pause(std::int32_t ms);
 
     // The pacing of a device dialogue. A send that fails logs "Error writing to COM<n>: ...",
@@ -130,6 +134,8 @@ private:
     zvu::platform::Clock& m_clock;
     zvu::platform::LocaleSeparators m_separators;
     bool m_deviceStepFailed = false;
+    // While the pass runs: how its pauses treat events.
+    zvu::platform::PassEvents* m_passEvents = nullptr;
 };
 
 } // namespace zvupdate

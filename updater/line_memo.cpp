@@ -2,6 +2,7 @@
 
 #include "text_codec.h"
 
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -56,6 +57,8 @@ void LineMemo::appendBlock(std::string_view bytes) {
     cursor.insertText(shown);
     m_lines.emplace_back(bytes);
     forgetDroppedLines();
+    // The newest line is the one to read, as in a terminal.
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 void LineMemo::clearLines() {

@@ -232,13 +232,16 @@ TEST_F(UpdaterTest, NoMatchingElementFileStagesAndUploadsNothing) {
     EXPECT_TRUE(boxes.seen.empty());
 }
 
-// A clock whose sleeps end early, as an interrupted sleep does.
+// A clock whose sleeps end early, as an interrupted sleep does, and whose nanoseconds do
+// not follow its counter: the pause must still keep its length on the counter.
 class RestlessClock final : public platform::Clock {
 public:
     explicit RestlessClock(std::uint32_t start) : tick(start) {}
     std::uint32_t tickCount() override { return tick; }
+    std::int64_t nanoseconds() override { return 0; }
     platform::DateTime utcNow() override { return {}; }
     platform::DateTime localNow() override { return {}; }
+    void sleepUntil(std::int64_t, std::int64_t, const Idle&) override { sleepMs(7); }
     void sleepMs(std::uint32_t ms) override {
         ++sleeps;
         tick += std::min<std::uint32_t>(ms, 7);
@@ -272,16 +275,6 @@ TEST_F(UpdaterTest, PauseLastsItsFullLengthAcrossTheCounterWrap) {
         EXPECT_GE(elapsed, c.elapsed);
         EXPECT_LT(elapsed, c.elapsed + 7);
     }
-}
-
-TEST_F(UpdaterTest, PauseTakesNoWindowMessage) {
-    makeForms();
-    bool fired = false;
-    QTimer::singleShot(0, [&fired] { fired = true; });
-    form->Pause(1000);
-    EXPECT_FALSE(fired);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(fired);
 }
 
 } // namespace

@@ -1,0 +1,187 @@
+#include "pass_events.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QEvent>
+#include <QScopedValueRollback>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace zvu::platform {
+
+namespace {
+
+constexpr QEventLoop::ProcessEventsFlags kPassFlags =
+    QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers;
+
+bool isUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::NativeGesture:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A window of a widget stands for its widget, which decides on its own closing.
+QObject* closingObject(QObject* target) {
+    if (auto* window = qobject_cast<QWindow*>(target)) {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->windowHandle() == window)
+                return widget;
+    }
+    return target;
+}
+
+void closeLater(const QPointer<QObject>& target) {
+    // Queued on the application: a widget's window would hand the call on to its widget.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [target] {
+            if (auto* widget = qobject_cast<QWidget*>(target.data()))
+                widget->close();
+            else if (auto* window = qobject_cast<QWindow*>(target.data()))
+                window->close();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+// Wakes the GUI thread's event loop once a given time has passed, so a wait for events
+// has a bound without a timer of the program's own.
+class PassEvents::Waker {
+public:
+    explicit Waker(QAbstractEventDispatcher* dispatcher)
+        : m_dispatcher(dispatcher), m_thread([this] { run(); }) {}
+
+    ~Waker() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_one();
+        m_thread.join();
+    }
+    Waker(const Waker&) = delete;
+    Waker& operator=(const Waker&) = delete;
+
+    void wakeAfter(std::int64_t ns) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_due = std::chrono::steady_clock::now() + std::chrono::nanoseconds(ns);
+        }
+        m_changed.notify_one();
+    }
+
+    void cancel() {
+        const std::lock_guard lock(m_mutex);
+        m_due.reset();
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(m_mutex);
+        while (!m_stop) {
+            if (!m_due) {
+                m_changed.wait(lock);
+            } else if (std::chrono::steady_clock::now() >= *m_due) {
+                m_due.reset();
+                m_dispatcher->wakeUp(); // thread-safe
+            } else {
+                m_changed.wait_until(lock, *m_due);
+            }
+        }
+    }
+
+    QAbstractEventDispatcher* m_dispatcher;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::optional<std::chrono::steady_clock::time_point> m_due;
+    bool m_stop = false;
+    std::thread m_thread; // last: it starts running in the constructor
+};
+
+PassEvents::PassEvents() : m_loopLevel(QThread::currentThread()->loopLevel()) {
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+PassEvents::~PassEvents() {
+    runDeferred();
+    QCoreApplication::instance()->removeEventFilter(this);
+    // Carried out from the message loop, once the handler that ran the pass has returned.
+    for (const QPointer<QObject>& target : m_heldCloses)
+        closeLater(target);
+}
+
+void PassEvents::defer(std::function<void()> work) {
+    m_deferred.push_back(std::move(work));
+}
+
+void PassEvents::runDeferred() {
+    std::vector<std::function<void()>> work;
+    work.swap(m_deferred);
+    for (const std::function<void()>& step : work)
+        step();
+}
+
+void PassEvents::handleFor(std::int64_t budgetNs) {
+    runDeferred();
+    const QScopedValueRollback handling(m_handling, true);
+    QCoreApplication::processEvents(kPassFlags);
+    if (budgetNs <= 0)
+        return;
+    if (!m_waker)
+        m_waker = std::make_unique<Waker>(QAbstractEventDispatcher::instance());
+    m_waker->wakeAfter(budgetNs);
+    QCoreApplication::processEvents(kPassFlags | QEventLoop::WaitForMoreEvents);
+    m_waker->cancel();
+}
+
+bool PassEvents::eventFilter(QObject* watched, QEvent* event) {
+    // Only what the pauses take from the queue; the pass's own doings (its quit request
+    // closes the windows) and a box's loop go on as usual.
+    if (!m_handling || QThread::currentThread()->loopLevel() != m_loopLevel)
+        return false;
+    if (event->type() == QEvent::Close) {
+        event->ignore(); // an accepted close would still hide the window
+        QObject* target = closingObject(watched);
+        bool known = false;
+        for (const QPointer<QObject>& held : m_heldCloses)
+            known = known || held == target;
+        if (!known)
+            m_heldCloses.emplace_back(target);
+        return true;
+    }
+    // What reaches a window directly, past the window system's queue, is dropped.
+    return isUserInput(event->type());
+}
+
+} // namespace zvu::platform

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zvu::platform {
+
+// The GUI thread's conduct while the program drives the box: for as long as this lives, the
+// windows are painted and the window system's requests answered (expose, the window
+// manager's ping, moves), but nothing the user does is acted on and none of the program's
+// timers fires. Input waits in the window system's queue until this ends; a close request
+// is held and carried out once it has ended. A modal box shown meanwhile runs its own loop
+// as usual.
+class PassEvents final : public QObject {
+public:
+    PassEvents();
+    ~PassEvents() override;
+    PassEvents(const PassEvents&) = delete;
+    PassEvents& operator=(const PassEvents&) = delete;
+
+    // Does the deferred work, handles what is pending and then, for up to budgetNs of real
+    // time, what arrives; with a budget of 0 or less only what is pending.
+    void handleFor(std::int64_t budgetNs);
+
+    // Work for the windows that may wait for the next idle moment of the pass (the start of
+    // the next pause), so it does not stand between a pause and the next send. It is done
+    // at the latest by runDeferred() or when this ends.
+    void defer(std::function<void()> work);
+    void runDeferred();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Waker;
+
+    // The filter acts on what handleFor takes from the queue at the loop level where the
+    // pass runs, not inside a box's own loop.
+    int m_loopLevel;
+    bool m_handling = false;
+    std::vector<QPointer<QObject>> m_heldCloses;
+    std::vector<std::function<void()>> m_deferred;
+    std::unique_ptr<Waker> m_waker; // started on the first wait
+};
+
+} // namespace zvu::platform
