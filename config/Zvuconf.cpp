@@ -3,34 +3,13 @@
 #include "SettingsFile.h"
 #include "application.h"
 #include "settings_names.h"
-#include "text_codec.h"
-
-#include <QCheckBox>
-#include <QEvent>
-#include <QFont>
-#include <QGroupBox>
-#include <QGuiApplication>
-#include <QIcon>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPixmap>
-#include <QPushButton>
-#include <QScreen>
-#include <QShowEvent>
-#include <QWindow>
-
-// The pictures live in a static library, so their resource must be registered by hand.
-static void initZvuconfResources() {
-    Q_INIT_RESOURCE(zvuconf);
-}
 
 namespace zvuconf {
 
 namespace {
 
 namespace names = zvu::settings;
-using zvu::platform::fromQString;
-using zvu::platform::toQString;
+namespace vcl = zvu::vcl;
 
 constexpr const char* kCommportDefault = "None";
 constexpr const char* kBaudrateDefault = "None";
@@ -38,114 +17,69 @@ constexpr const char* kLastFileDefault = "orbs000n.ele";
 constexpr const char* kPathKeplerDefault = "C:\\WISP\\KEPS\\";
 constexpr const char* kNotLoaded = "(None)";
 
-// Arial where it is installed, else a font with its metrics, else a condensed sans: the
-// captions were fitted to Arial's widths, and a wider face cuts their ends off.
-QFont arialFont(int pixelSize, bool bold) {
-    QFont font;
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans Condensed")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
+vcl::TFont arialFont(int height, bool bold) {
+    return {{"Arial"}, height, bold};
 }
 
-QFont dialogFont() {
-    QFont font(QStringLiteral("System"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(13);
-    return font;
+// A control on the form or in a group box, at its designed place and size.
+template <class Control, class Parent>
+Control* place(Parent* parent, const char* name, int left, int top, int width, int height) {
+    auto* control = new Control(parent);
+    control->SetName(name);
+    control->SetBounds(left, top, width, height);
+    return control;
 }
 
-template <class Widget>
-Widget* place(QWidget* parent, const char* name, int left, int top, int width, int height) {
-    auto* widget = new Widget(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
-
-QGroupBox* groupBox(QWidget* parent, const char* name, int left, int top, int width, int height,
-                    const char* caption) {
-    auto* box = place<QGroupBox>(parent, name, left, top, width, height);
-    box->setTitle(toQString(caption));
-    box->setFont(arialFont(13, true));
+vcl::TGroupBox* groupBox(vcl::TForm* form, const char* name, int left, int top, int width,
+                         int height, const char* caption) {
+    auto* box = place<vcl::TGroupBox>(form, name, left, top, width, height);
+    box->SetCaption(caption);
+    box->SetFont(arialFont(13, true));
     return box;
 }
 
-QLabel* label(QWidget* parent, const char* name, int left, int top, int width, int height,
-              const char* caption) {
-    auto* text = place<QLabel>(parent, name, left, top, width, height);
-    // Plain text keeps the runs of blanks that line the colons up.
-    text->setTextFormat(Qt::PlainText);
-    text->setText(toQString(caption));
-    text->setFont(arialFont(13, false));
+// Sized as designed, not to the caption: the runs of blanks line the colons up.
+vcl::TLabel* label(vcl::TGroupBox* box, const char* name, int left, int top, int width, int height,
+                   const char* caption) {
+    auto* text = new vcl::TLabel(box);
+    text->SetName(name);
+    text->SetAutoSize(false);
+    text->SetBounds(left, top, width, height);
+    text->SetCaption(caption);
+    text->SetFont(arialFont(13, false));
     return text;
 }
 
-// An edit remembers the bytes it was filled with, so a value the user leaves alone is saved
-// exactly as it was read, even when it is no valid text in the locale's encoding.
-constexpr const char* kFilledWith = "zvuFilledWith";
-
-void fill(QLineEdit* line, const std::string& bytes) {
-    line->setProperty(kFilledWith, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    line->setText(toQString(bytes));
-}
-
-std::string bytesOf(const QLineEdit* line) {
-    const QByteArray filled = line->property(kFilledWith).toByteArray();
-    return fromQString(line->text(), std::string_view(filled.constData(),
-                                                      static_cast<std::size_t>(filled.size())));
-}
-
-QLineEdit* edit(QWidget* parent, const char* name, int left, int top, int width, int height,
-                int pixelSize) {
-    auto* line = place<QLineEdit>(parent, name, left, top, width, height);
-    fill(line, kNotLoaded);
-    line->setFont(arialFont(pixelSize, false));
+vcl::TEdit* edit(vcl::TGroupBox* box, const char* name, int left, int top, int width, int height,
+                 int fontHeight) {
+    auto* line = place<vcl::TEdit>(box, name, left, top, width, height);
+    line->SetText(kNotLoaded);
+    line->SetFont(arialFont(fontHeight, false));
     return line;
 }
 
 // A check box without a font of its own takes its group box's.
-QCheckBox* checkBox(QWidget* parent, const char* name, int left, int top, int width, int height,
-                    const char* caption, bool ownFont) {
-    auto* box = place<QCheckBox>(parent, name, left, top, width, height);
-    box->setText(toQString(caption));
+vcl::TCheckBox* checkBox(vcl::TGroupBox* box, const char* name, int left, int top, int width,
+                         int height, const char* caption, bool ownFont) {
+    auto* check = place<vcl::TCheckBox>(box, name, left, top, width, height);
+    check->SetCaption(caption);
     if (ownFont)
-        box->setFont(arialFont(13, false));
-    return box;
-}
-
-// Neither button is a default button: Enter presses nothing.
-QPushButton* button(QWidget* parent, const char* name, int left, int top, int width, int height,
-                    const char* caption, const QIcon& icon) {
-    auto* push = place<QPushButton>(parent, name, left, top, width, height);
-    push->setText(toQString(caption));
-    push->setIcon(icon);
-    push->setAutoDefault(false);
-    push->setDefault(false);
-    return push;
-}
-
-QIcon saveIcon() {
-    QIcon icon;
-    icon.addPixmap(QPixmap(QStringLiteral(":/zvuconf/save.xpm")), QIcon::Normal);
-    icon.addPixmap(QPixmap(QStringLiteral(":/zvuconf/save_disabled.xpm")), QIcon::Disabled);
-    return icon;
+        check->SetFont(arialFont(13, false));
+    return check;
 }
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
-    initZvuconfResources();
-    setObjectName(QStringLiteral("Form1"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    setWindowTitle(toQString("Zenivox Updater Configuration  1.10"));
-    setWindowIcon(QIcon(QPixmap(QStringLiteral(":/zvuconf/zvuconf.xpm"))));
-    setFont(dialogFont());
-    setFixedSize(334, 383);
+TForm1::TForm1() {
+    SetName("Form1");
+    SetCaption("Zenivox Updater Configuration  1.10");
+    SetBorderStyle(vcl::TFormBorderStyle::bsSingle);
+    SetBorderIcons({.systemMenu = true, .minimize = true, .maximize = false});
+    SetPosition(vcl::TPosition::poScreenCenter);
+    SetIcon("zvuconf");
+    SetFont({{"System"}, 13, false});
+    SetClientWidth(334);
+    SetClientHeight(383);
 
     GroupBox1 = groupBox(this, "GroupBox1", 8, 8, 313, 81, "Commport settings");
     Label1 = label(GroupBox1, "Label1", 48, 24, 98, 16, "Comm Port       :");
@@ -167,93 +101,46 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Label4 = label(GroupBox5, "Label4", 16, 32, 129, 16, "Path for Keplerfiles    :");
     Pathprog = edit(GroupBox5, "Pathprog", 160, 32, 137, 23, 12);
 
-    BitBtn1 = button(this, "BitBtn1", 40, 336, 97, 33, "&Close",
-                     QIcon(QPixmap(QStringLiteral(":/zvuconf/close.xpm"))));
-    BitBtn2 = button(this, "BitBtn2", 192, 336, 89, 33, "&Save", saveIcon());
+    BitBtn1 = place<vcl::TBitBtn>(this, "BitBtn1", 40, 336, 97, 33);
+    BitBtn1->SetKind(vcl::TBitBtnKind::bkClose);
+    BitBtn2 = place<vcl::TBitBtn>(this, "BitBtn2", 192, 336, 89, 33);
+    BitBtn2->SetCaption("&Save");
+    BitBtn2->SetGlyph("save", "save_disabled");
+    BitBtn2->OnClick = [this](vcl::TObject* Sender) { BitBtn2Click(Sender); };
 
-    setTabOrder(Commport, BaudRat);
-    setTabOrder(BaudRat, Rom);
-    setTabOrder(Rom, UpdKepler);
-    setTabOrder(UpdKepler, UpdTime);
-    setTabOrder(UpdTime, LastKep);
-    setTabOrder(LastKep, Pathprog);
-    setTabOrder(Pathprog, BitBtn1);
-    setTabOrder(BitBtn1, BitBtn2);
+    SetTabOrder({Commport, BaudRat, Rom, UpdKepler, UpdTime, LastKep, Pathprog, BitBtn1, BitBtn2});
 
-    connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(BitBtn2); });
+    OnActivate = [this](vcl::TObject* Sender) { FormActivate(Sender); };
 }
 
-void TForm1::FormActivate(QObject* /*Sender*/) {
+void TForm1::FormActivate(vcl::TObject* /*Sender*/) {
     zvu::platform::runGuarded([this] {
         const names::SettingsFile ini(names::kFileName);
-        fill(Commport,
-             ini.ReadText(names::kSectionSettings, names::kKeyCommport, kCommportDefault));
-        fill(BaudRat, ini.ReadText(names::kSectionSettings, names::kKeyBaudrate, kBaudrateDefault));
-        Rom->setChecked(ini.ReadFlag(names::kSectionSettings, names::kKeyRom, false));
-        UpdKepler->setChecked(ini.ReadFlag(names::kSectionOptions, names::kKeyKepler, false));
-        UpdTime->setChecked(ini.ReadFlag(names::kSectionOptions, names::kKeyTime, false));
-        fill(LastKep, ini.ReadText(names::kSectionFile, names::kKeyLastFile, kLastFileDefault));
-        fill(Pathprog,
-             ini.ReadText(names::kSectionFile, names::kKeyPathKepler, kPathKeplerDefault));
-        Commport->setFocus();
+        Commport->SetText(
+            ini.ReadText(names::kSectionSettings, names::kKeyCommport, kCommportDefault));
+        BaudRat->SetText(
+            ini.ReadText(names::kSectionSettings, names::kKeyBaudrate, kBaudrateDefault));
+        Rom->SetChecked(ini.ReadFlag(names::kSectionSettings, names::kKeyRom, false));
+        UpdKepler->SetChecked(ini.ReadFlag(names::kSectionOptions, names::kKeyKepler, false));
+        UpdTime->SetChecked(ini.ReadFlag(names::kSectionOptions, names::kKeyTime, false));
+        LastKep->SetText(ini.ReadText(names::kSectionFile, names::kKeyLastFile, kLastFileDefault));
+        Pathprog->SetText(
+            ini.ReadText(names::kSectionFile, names::kKeyPathKepler, kPathKeplerDefault));
+        Commport->SetFocus();
     });
 }
 
-void TForm1::BitBtn2Click(QObject* /*Sender*/) {
+void TForm1::BitBtn2Click(vcl::TObject* /*Sender*/) {
     zvu::platform::runGuarded([this] {
         const names::SettingsFile ini(names::kFileName);
-        ini.WriteText(names::kSectionSettings, names::kKeyCommport, bytesOf(Commport));
-        ini.WriteText(names::kSectionSettings, names::kKeyBaudrate, bytesOf(BaudRat));
-        ini.WriteFlag(names::kSectionSettings, names::kKeyRom, Rom->isChecked());
-        ini.WriteFlag(names::kSectionOptions, names::kKeyKepler, UpdKepler->isChecked());
-        ini.WriteFlag(names::kSectionOptions, names::kKeyTime, UpdTime->isChecked());
-        ini.WriteText(names::kSectionFile, names::kKeyLastFile, bytesOf(LastKep));
-        ini.WriteText(names::kSectionFile, names::kKeyPathKepler, bytesOf(Pathprog));
+        ini.WriteText(names::kSectionSettings, names::kKeyCommport, Commport->Text());
+        ini.WriteText(names::kSectionSettings, names::kKeyBaudrate, BaudRat->Text());
+        ini.WriteFlag(names::kSectionSettings, names::kKeyRom, Rom->Checked());
+        ini.WriteFlag(names::kSectionOptions, names::kKeyKepler, UpdKepler->Checked());
+        ini.WriteFlag(names::kSectionOptions, names::kKeyTime, UpdTime->Checked());
+        ini.WriteText(names::kSectionFile, names::kKeyLastFile, LastKep->Text());
+        ini.WriteText(names::kSectionFile, names::kKeyPathKepler, Pathprog->Text());
     });
-}
-
-void TForm1::activateOnce() {
-    // Only the first activation loads; the flag is set first so that a box shown while
-    // loading, which takes the activation away and gives it back, cannot load again.
-    if (m_activated)
-        return;
-    m_activated = true;
-    FormActivate(this);
-}
-
-void TForm1::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        activateOnce();
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    // A click that activates the window reaches the clicked control before the window
-    // system reports the activation. Load first, so the control then acts on the loaded
-    // values: it keeps the focus and caret the click gives it, a check box toggles from its
-    // loaded state.
-    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress)
-        activateOnce();
-    return QWidget::eventFilter(watched, event);
-}
-
-void TForm1::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (m_placed || event->spontaneous())
-        return;
-    m_placed = true;
-    // Mouse events reach the window before any of its controls.
-    if (QWindow* window = windowHandle())
-        window->installEventFilter(this);
-    QScreen* display = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
-    if (display == nullptr)
-        return;
-    // move() places the frame, so centre the frame as far as the platform knows it yet.
-    const QRect area = display->availableGeometry();
-    const QSize outer = frameGeometry().size();
-    move(area.x() + (area.width() - outer.width()) / 2,
-         area.y() + (area.height() - outer.height()) / 2);
 }
 
 } // namespace zvuconf

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     // Ties the window to the installed desktop entry (its name and icon).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zvu.zvuconf"));
     zvuconf::TForm1 Form1;
-    Form1.show();
+    Form1.Show();
     application.exec();
     return 0;
 }

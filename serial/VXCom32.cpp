@@ -4,7 +4,6 @@
 #include "com_port.h"
 #include "message_box.h"
 
-#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <limits>
@@ -57,13 +56,12 @@ void appendUpToNul(std::string& text, const char* bytes, std::size_t count) {
 
 } // namespace
 
-T_VXCom32::T_VXCom32(QObject* owner) : QObject(owner) {
-    ResponseTimer = new QTimer(this);
-    ResponseTimer->setObjectName(QStringLiteral("ResponseTimer"));
-    // A time-out of 100 ms should not come 5 ms early, as a coarse timer may.
-    ResponseTimer->setTimerType(Qt::PreciseTimer);
-    ResponseTimer->setInterval(1000);
-    connect(ResponseTimer, &QTimer::timeout, this, &T_VXCom32::TimerExpired);
+T_VXCom32::T_VXCom32(vcl::TObject* AOwner) : vcl::TComponent(AOwner) {
+    ResponseTimer = new vcl::TTimer(this);
+    ResponseTimer->SetName("ResponseTimer");
+    ResponseTimer->SetEnabled(false);
+    ResponseTimer->SetInterval(1000);
+    ResponseTimer->OnTimer = [this](vcl::TObject* Sender) { TimerExpired(Sender); };
 }
 
 T_VXCom32::~T_VXCom32() {
@@ -73,27 +71,14 @@ T_VXCom32::~T_VXCom32() {
 }
 
 int T_VXCom32::ResponseTime() const {
-    return ResponseTimer != nullptr ? ResponseTimer->interval() : 0;
+    return ResponseTimer != nullptr ? ResponseTimer->Interval() : 0;
 }
 
+// A running count starts again with the new interval. With 0 no timer runs, so a wait for
+// the terminator then has no time-out.
 void T_VXCom32::SetResponseTime(int milliseconds) {
-    if (ResponseTimer == nullptr || ResponseTimer->interval() == milliseconds)
-        return;
-    ResponseTimer->stop();
-    ResponseTimer->setInterval(milliseconds);
-    SetTimerEnabled(FTimerEnabled); // a running count starts again with the new interval
-}
-
-void T_VXCom32::SetTimerEnabled(bool enabled) {
-    FTimerEnabled = enabled;
-    if (ResponseTimer == nullptr)
-        return;
-    // A QTimer with interval 0 would fire at once; here 0 means no timer runs, so a wait for
-    // the terminator then has no time-out.
-    if (enabled && ResponseTimer->interval() > 0)
-        ResponseTimer->start();
-    else
-        ResponseTimer->stop();
+    if (ResponseTimer != nullptr)
+        ResponseTimer->SetInterval(milliseconds);
 }
 
 void T_VXCom32::SetBaud(std::int32_t baud) {
@@ -172,7 +157,8 @@ void T_VXCom32::ReadResponse(std::string& text) {
     }
     FInUse = true;
     const ScopeExit endOfRead([this] {
-        SetTimerEnabled(false);
+        if (ResponseTimer != nullptr)
+            ResponseTimer->SetEnabled(false);
         FInUse = false;
     });
     if (!Opened())
@@ -196,7 +182,7 @@ void T_VXCom32::WaitForTerminator(std::string& text) {
     std::vector<char> buffer(1024);
     for (;;) {
         FTimedOut = false;
-        SetTimerEnabled(true); // the full ResponseTime counts from here, data or not
+        ResponseTimer->SetEnabled(true); // the full ResponseTime counts from here, data or not
         bool found = false;
         do {
             const std::int32_t waiting = InCount();
@@ -211,15 +197,15 @@ void T_VXCom32::WaitForTerminator(std::string& text) {
             if (!found)
                 platform::processMessages(); // the timer's expiry is handled here
         } while (!found && !FTimedOut);
-        SetTimerEnabled(false);
+        ResponseTimer->SetEnabled(false);
         if (!FTimedOut || !FShowErrors || !userWantsRetry("Timeout waiting for response."))
             return;
     }
 }
 
-void T_VXCom32::TimerExpired() {
+void T_VXCom32::TimerExpired(vcl::TObject* /*Sender*/) {
     FTimedOut = true;
-    SetTimerEnabled(false); // one expiry for each start
+    ResponseTimer->SetEnabled(false); // one expiry for each start
     DoTimeout();
 }
 

@@ -1,26 +1,23 @@
 #pragma once
 
+#include "TComponent.h"
+#include "TTimer.h"
 #include "serial_device.h"
 
-#include <QObject>
 #include <cstdint>
-#include <functional>
 #include <string>
-
-class QTimer;
 
 namespace zvu {
 
 // The updater's serial port component: one numbered COM port, 8N1 without flow control,
 // whole-string writes and two kinds of read (what is waiting, or up to a terminator under a
 // time-out). Reports through results and flags and, with ShowErrors, through modal boxes;
-// raises no errors of its own. Its owner (Qt parent) frees it.
-class T_VXCom32 : public QObject {
-    Q_OBJECT
+// raises no errors of its own. Its owner frees it.
+class T_VXCom32 : public vcl::TComponent {
 public:
-    using TNotifyEvent = std::function<void(QObject* sender)>;
+    using TNotifyEvent = vcl::TNotifyEvent;
 
-    explicit T_VXCom32(QObject* owner = nullptr);
+    explicit T_VXCom32(vcl::TObject* AOwner = nullptr);
     ~T_VXCom32() override;
 
     // Published properties. ResponseTime is the interval of ResponseTimer, in milliseconds.
@@ -55,9 +52,7 @@ protected:
     virtual void DoTimeout();
 
 private:
-    void TimerExpired();
-    // Enabled in the component library's sense: with an interval of 0 or less no timer runs.
-    void SetTimerEnabled(bool enabled);
+    void TimerExpired(vcl::TObject* Sender);
     void ReadWaiting(std::string& text);
     void WaitForTerminator(std::string& text);
 
@@ -66,8 +61,7 @@ private:
     std::int32_t FBaud = 9600;
     std::string FEndOfResponse;
     bool FTimedOut = false;
-    QTimer* ResponseTimer = nullptr;
-    bool FTimerEnabled = false;
+    vcl::TTimer* ResponseTimer = nullptr;
     bool FShowErrors = true;
     bool FInUse = false;
     std::string FLastError;

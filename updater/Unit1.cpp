@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "PassEvents.h"
 #include "SettingsFile.h"
 #include "Unit2.h"
 #include "VXCom32.h"
@@ -9,23 +10,13 @@
 #include "config_dir.h"
 #include "file_names.h"
 #include "file_search.h"
-#include "form_style.h"
+#include "form_design.h"
 #include "integer_text.h"
 #include "message_box.h"
-#include "pass_events.h"
 #include "session.h"
 #include "settings_names.h"
-#include "text_codec.h"
 #include "text_file.h"
 
-#include <QCloseEvent>
-#include <QEvent>
-#include <QGroupBox>
-#include <QLabel>
-#include <QPalette>
-#include <QPointer>
-#include <QScopedValueRollback>
-#include <QTimer>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
@@ -36,6 +27,7 @@ namespace zvupdate {
 
 namespace platform = zvu::platform;
 namespace settings = zvu::settings;
+namespace vcl = zvu::vcl;
 
 std::int32_t ComPortNumber = 0;
 std::int32_t BaudRateSetting = 0;
@@ -73,23 +65,17 @@ constexpr std::int64_t kPauseIdleMarginNs = 20'000'000;
 // The bytes just sent reach the line through a kernel worker that runs on this processor;
 // painting waits this long, so it does not hold them back.
 constexpr std::uint32_t kPaintAfterSendMs = 1;
-// The window is 327 x 275 outside. A sizeable tool frame takes about 4 px on the left, the
-// right and the bottom and 22 px on top (border and small caption), leaving 319 x 249.
-constexpr QSize kOuterSize(327, 275);
-constexpr int kClientWidth = 319;
-constexpr int kClientHeight = 249;
-
 const std::string kSeparatorLine(44, '=');
 const std::string kCtrlZ(1, '\x1a');
 
-// Labels show settings values too: a path such as /k/<b>/ must show as it is, never as markup.
-QLabel* makeLabel(QWidget* parent, const char* name, int left, int top, const char* caption) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(platform::toQString(caption));
-    label->setObjectName(QString::fromLatin1(name));
-    label->move(left, top);
-    label->adjustSize();
+// A label that sizes itself to its caption.
+vcl::TLabel* makeLabel(vcl::TGroupBox* parent, const char* name, int left, int top,
+                       const char* caption) {
+    auto* label = new vcl::TLabel(parent);
+    label->SetName(name);
+    label->SetLeft(left);
+    label->SetTop(top);
+    label->SetCaption(caption);
     return label;
 }
 
@@ -120,40 +106,57 @@ std::string comDeviceHint(std::int32_t port) {
     return name + " is " + *device;
 }
 
-QGroupBox* makeGroupBox(QWidget* parent, const char* name, const QRect& geometry,
-                        const char* caption) {
-    auto* box = new QGroupBox(platform::toQString(caption), parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(geometry);
+vcl::TGroupBox* makeGroupBox(vcl::TForm* parent, const char* name, int left, int top, int width,
+                             int height, const char* caption) {
+    auto* box = new vcl::TGroupBox(parent);
+    box->SetName(name);
+    box->SetBounds(left, top, width, height);
+    box->SetCaption(caption);
     return box;
 }
 
+// Puts a variable back to its value when the scope is left, also by an exception.
+template <class T> class ScopedValue {
+public:
+    ScopedValue(T& variable, T value) : m_variable(variable), m_saved(variable) {
+        m_variable = value;
+    }
+    ~ScopedValue() { m_variable = m_saved; }
+    ScopedValue(const ScopedValue&) = delete;
+    ScopedValue& operator=(const ScopedValue&) = delete;
+
+private:
+    T& m_variable;
+    T m_saved;
+};
+
 } // namespace
 
-TForm1::TForm1(platform::Clock& clock, QWidget* parent)
-    : TForm1(clock, TimerStart::Running, parent) {}
+TForm1::TForm1(platform::Clock& clock) : TForm1(clock, TimerStart::Running) {}
 
-TForm1::TForm1(platform::Clock& clock, TimerStart timerStart, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_clock(clock), m_separators(platform::readLocaleSeparators()) {
+TForm1::TForm1(platform::Clock& clock, TimerStart timerStart)
+    : m_clock(clock), m_separators(platform::readLocaleSeparators()) {
     buildControls();
 
     Com = new zvu::T_VXCom32(this);
-    Com->setObjectName(QStringLiteral("Com"));
+    Com->SetName("Com");
     Com->SetResponseTime(1000);
     Com->SetBaud(9600);
     Com->SetPort(2);
     Com->SetShowErrors(false);
     Com->SetEndOfResponse(std::string());
-    Com->OnTimeout = [this](QObject* sender) { ComTimeout(sender); };
+    Com->OnTimeout = [this](vcl::TObject* Sender) { ComTimeout(Sender); };
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(kPassDelayMs);
-    // A coarse timer may fire up to 5 % (150 ms) early or late.
-    Timer1->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-    if (timerStart == TimerStart::Running)
-        Timer1->start();
+    Timer1 = new vcl::TTimer(this);
+    Timer1->SetName("Timer1");
+    Timer1->SetEnabled(timerStart == TimerStart::Running);
+    Timer1->SetInterval(kPassDelayMs);
+    Timer1->OnTimer = [this](vcl::TObject* /*Sender*/) { Timer1Timer(); };
+
+    // The date and time separators follow the system's settings while the program runs.
+    OnSettingChange = [this](vcl::TObject* /*Sender*/) {
+        m_separators = platform::readLocaleSeparators();
+    };
 
     FormCreate();
 }
@@ -161,13 +164,16 @@ TForm1::TForm1(platform::Clock& clock, TimerStart timerStart, QWidget* parent)
 TForm1::~TForm1() = default;
 
 void TForm1::buildControls() {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Zenivox Updater 2.00 Beta"));
-    setWindowIcon(updaterIcon());
-    setFont(designFont());
-    resize(kClientWidth, kClientHeight);
+    SetName("Form1");
+    SetCaption("Zenivox Updater 2.00 Beta");
+    SetBorderStyle(vcl::TFormBorderStyle::bsSizeToolWin);
+    SetPosition(vcl::TPosition::poScreenCenter);
+    SetIcon(kUpdaterIcon);
+    SetFont(kDesignFont);
+    SetWidth(327);
+    SetHeight(275);
 
-    GroupBox1 = makeGroupBox(this, "GroupBox1", QRect(4, 8, 309, 89), "Parameters");
+    GroupBox1 = makeGroupBox(this, "GroupBox1", 4, 8, 309, 89, "Parameters");
     Label1 = makeLabel(GroupBox1, "Label1", 20, 24, "Com Port    :");
     Label2 = makeLabel(GroupBox1, "Label2", 20, 42, "BaudRate  :");
     Label4 = makeLabel(GroupBox1, "Label4", 148, 24, "Path Keplers  :");
@@ -179,25 +185,17 @@ void TForm1::buildControls() {
     Label11 = makeLabel(GroupBox1, "Label11", 224, 46, "Label11");
     Label12 = makeLabel(GroupBox1, "Label12", 224, 64, "Label12");
 
-    GroupBox2 = makeGroupBox(this, "GroupBox2", QRect(4, 100, 309, 141), "Info");
-    Memo1 = new LineMemo(GroupBox2);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(16, 16, 273, 109);
-    Memo1->setFrameShape(QFrame::NoFrame);
-    QPalette palette = Memo1->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    Memo1->setPalette(palette);
-    Memo1->addLine("Memo1");
-
-    centreOnScreen(*this, kOuterSize);
+    GroupBox2 = makeGroupBox(this, "GroupBox2", 4, 100, 309, 141, "Info");
+    Memo1 = new vcl::TMemo(GroupBox2);
+    Memo1->SetName("Memo1");
+    Memo1->SetBounds(16, 16, 273, 109);
+    Memo1->SetReadOnly(true);
+    Memo1->SetBorderStyle(vcl::TBorderStyle::bsNone);
+    Memo1->SetColor(vcl::TColor::clBtnFace);
+    Memo1->AddLine("Memo1");
 }
 
-void TForm1::setLabel(QLabel* label, const std::string& text) {
-    label->setText(platform::toQString(text));
-    label->adjustSize();
-}
-
-void TForm1::ComTimeout(QObject* /*Sender*/) {
+void TForm1::ComTimeout(vcl::TObject* /*Sender*/) {
     platform::runGuarded([] {
         platform::BoxRequest box;
         box.caption = platform::applicationTitle();
@@ -215,8 +213,8 @@ void TForm1::Timer1Timer() {
         return; // one pass at a time, whatever fires inside it
     // The windows are painted during the pass but take no input; a close asked for meanwhile
     // is carried out once this handler, and so an error box of the pass, is over.
-    platform::PassEvents passEvents;
-    const QScopedValueRollback activePass(m_passEvents, &passEvents);
+    vcl::PassEvents passEvents;
+    const ScopedValue<vcl::PassEvents*> activePass(m_passEvents, &passEvents);
     platform::runGuarded([this, &passEvents] {
         try {
             RunUpdate();
@@ -232,7 +230,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::AddLog(const std::string& line) {
-    Memo1->addLine(line);
+    Memo1->AddLine(line);
     // Unattended, nobody sees the window: standard output carries the log as it grows.
     if (platform::unattended()) {
         std::fwrite(line.data(), 1, line.size(), stdout);
@@ -273,7 +271,7 @@ std::string TForm1::ClockText(const platform::DateTime& utc) const {
 }
 
 void TForm1::LoadSettings() {
-    Memo1->clearLines();
+    Memo1->Clear();
     AddLog("Zenivox Updater Started :" + startTimeText(m_clock.localNow()));
 
     if (!settingsFileExists())
@@ -284,29 +282,29 @@ void TForm1::LoadSettings() {
 
     ComPortNumber =
         settings::StrToInt(ini.ReadText(settings::kSectionSettings, settings::kKeyCommport, "0"));
-    setLabel(Label7, std::to_string(ComPortNumber));
+    Label7->SetCaption(std::to_string(ComPortNumber));
     Com->SetPort(ComPortNumber);
 
     BaudRateSetting =
         settings::StrToInt(ini.ReadText(settings::kSectionSettings, settings::kKeyBaudrate, "0"));
-    setLabel(Label8, std::to_string(BaudRateSetting));
+    Label8->SetCaption(std::to_string(BaudRateSetting));
     Com->SetBaud(BaudRateSetting);
 
     ElementPath = ini.ReadText(settings::kSectionFile, settings::kKeyPathKepler, "0");
-    setLabel(Label10, ElementPath);
+    Label10->SetCaption(ElementPath);
 
     LastUploadedFile = ini.ReadText(settings::kSectionFile, settings::kKeyLastFile, "0");
     AddLog("Last KeplerFile Uploaded: " + LastUploadedFile);
 
     UpdateTimeOption = ini.ReadFlag(settings::kSectionOptions, settings::kKeyTime, false);
-    setLabel(Label11, UpdateTimeOption ? "Yes " : "No");
+    Label11->SetCaption(UpdateTimeOption ? "Yes " : "No");
 
     UpdateKeplerOption = ini.ReadFlag(settings::kSectionOptions, settings::kKeyKepler, false);
-    setLabel(Label12, UpdateKeplerOption ? "Yes" : "No");
+    Label12->SetCaption(UpdateKeplerOption ? "Yes" : "No");
 }
 
 void TForm1::RunUpdate() {
-    Timer1->stop();
+    Timer1->SetEnabled(false);
     if (!CheckFrequencyFile())
         return;
     FindNewestElementFile();
@@ -383,7 +381,7 @@ void TForm1::FindNewestElementFile() {
 }
 
 void TForm1::saveLog() {
-    platform::saveTextFile(ElementPath + "ZVU.LOG", Memo1->lines());
+    platform::saveTextFile(ElementPath + "ZVU.LOG", Memo1->Lines());
 }
 
 void TForm1::Pause(std::int32_t ms) {
@@ -394,9 +392,8 @@ void TForm1::Pause(std::int32_t ms) {
     // Taken after the first reading, so the counter too has advanced by length at the deadline.
     const std::int64_t deadline = m_clock.nanoseconds() + std::int64_t{ms} * 1'000'000;
     {
-        std::optional<platform::PassEvents> ownEvents;
-        platform::PassEvents& events =
-            m_passEvents != nullptr ? *m_passEvents : ownEvents.emplace();
+        std::optional<vcl::PassEvents> ownEvents;
+        vcl::PassEvents& events = m_passEvents != nullptr ? *m_passEvents : ownEvents.emplace();
         bool firstTurn = true;
         m_clock.sleepUntil(deadline, kPauseIdleMarginNs, [&](std::int64_t budgetNs) {
             if (std::exchange(firstTurn, false) &&
@@ -429,12 +426,12 @@ void TForm1::ReadToMonitor() {
     // Within a pass the line goes to the monitor when the next pause begins: laying it out
     // takes longer than the send that follows, and would delay it.
     if (m_passEvents != nullptr)
-        m_passEvents->defer([memo = QPointer(Form2->memo1), answer] {
-            if (memo)
-                memo->addLine(answer);
+        m_passEvents->defer([answer] {
+            if (Form2 != nullptr)
+                Form2->memo1->AddLine(answer);
         });
     else
-        Form2->memo1->addLine(answer);
+        Form2->memo1->AddLine(answer);
 }
 
 bool TForm1::SendAndRead(const std::string& text, std::int32_t ms) {
@@ -518,18 +515,6 @@ bool TForm1::sendFileLines(const std::string& fileName) {
             return false;
     file.close();
     return true;
-}
-
-void TForm1::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LocaleChange)
-        m_separators = platform::readLocaleSeparators();
-    QWidget::changeEvent(event);
-}
-
-void TForm1::closeEvent(QCloseEvent* event) {
-    // A tool window does not count for quit-on-last-window-closed: end the program here.
-    platform::requestQuit();
-    QWidget::closeEvent(event);
 }
 
 } // namespace zvupdate

@@ -1,20 +1,19 @@
 #pragma once
 
+#include "TForm.h"
+#include "TGroupBox.h"
+#include "TLabel.h"
+#include "TMemo.h"
+#include "TTimer.h"
 #include "clock.h"
-#include "line_memo.h"
 #include "locale_separators.h"
 
-#include <QWidget>
 #include <cstdint>
 #include <string>
 
-class QGroupBox;
-class QLabel;
-class QTimer;
-
 namespace zvu {
 class T_VXCom32;
-namespace platform {
+namespace vcl {
 class PassEvents;
 }
 } // namespace zvu
@@ -45,35 +44,34 @@ extern TForm3* Form3;
 void ResetGlobalsForTest();
 
 // The main window: settings display, log memo, the serial component and the one-shot pass.
-class TForm1 : public QWidget {
-    Q_OBJECT
+class TForm1 : public zvu::vcl::TForm {
 public:
     enum class TimerStart { Running, Stopped };
 
-    explicit TForm1(zvu::platform::Clock& clock, QWidget* parent = nullptr);
-    // With TimerStart::Stopped, Timer1 is built (3000 ms, connected) but not started, so a
-    // test runs the pass by calling Timer1Timer() itself.
-    TForm1(zvu::platform::Clock& clock, TimerStart timerStart, QWidget* parent = nullptr);
+    explicit TForm1(zvu::platform::Clock& clock);
+    // With TimerStart::Stopped, Timer1 is built (3000 ms, its handler attached) but not
+    // enabled, so a test runs the pass by calling Timer1Timer() itself.
+    TForm1(zvu::platform::Clock& clock, TimerStart timerStart);
     ~TForm1() override;
 
-    QGroupBox* GroupBox1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label8 = nullptr;
-    QLabel* Label10 = nullptr;
-    QLabel* Label11 = nullptr;
-    QLabel* Label12 = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
+    zvu::vcl::TGroupBox* GroupBox1 = nullptr;
+    zvu::vcl::TLabel* Label1 = nullptr;
+    zvu::vcl::TLabel* Label2 = nullptr;
+    zvu::vcl::TLabel* Label4 = nullptr;
+    zvu::vcl::TLabel* Label5 = nullptr;
+    zvu::vcl::TLabel* Label6 = nullptr;
+    zvu::vcl::TLabel* Label7 = nullptr;
+    zvu::vcl::TLabel* Label8 = nullptr;
+    zvu::vcl::TLabel* Label10 = nullptr;
+    zvu::vcl::TLabel* Label11 = nullptr;
+    zvu::vcl::TLabel* Label12 = nullptr;
+    zvu::vcl::TGroupBox* GroupBox2 = nullptr;
     zvu::T_VXCom32* Com = nullptr;
-    QTimer* Timer1 = nullptr;
-    LineMemo* Memo1 = nullptr;
+    zvu::vcl::TTimer* Timer1 = nullptr;
+    zvu::vcl::TMemo* Memo1 = nullptr;
 
     // Event handlers; each runs its body guarded, so a failure ends in the standard error box.
-    void ComTimeout(QObject* Sender);
+    void ComTimeout(zvu::vcl::TObject* Sender);
     void Timer1Timer();
     void FormCreate();
 
@@ -114,13 +112,8 @@ public:
         m_separators = separators;
     }
 
-protected:
-    void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void buildControls();
-    void setLabel(QLabel* label, const std::string& text);
     std::string startTimeText(const zvu::platform::DateTime& local) const;
     // Opens Com; on failure logs "Error opening COM<n>: <reason>" and gives false.
     bool openPort();
@@ -135,7 +128,7 @@ private:
     zvu::platform::LocaleSeparators m_separators;
     bool m_deviceStepFailed = false;
     // While the pass runs: how its pauses treat events.
-    zvu::platform::PassEvents* m_passEvents = nullptr;
+    zvu::vcl::PassEvents* m_passEvents = nullptr;
 };
 
 } // namespace zvupdate

@@ -1,57 +1,47 @@
 #include "Unit2.h"
 
-#include "form_style.h"
-
-#include <QLabel>
-#include <QPalette>
+#include "form_design.h"
 
 namespace zvupdate {
 
-namespace {
-constexpr int kClientWidth = 459;
-constexpr int kClientHeight = 358;
-// A fixed dialog frame adds about 3 px on each side and a 19 px caption.
-constexpr QSize kOuterSize(kClientWidth + 6, kClientHeight + 25);
-} // namespace
+namespace vcl = zvu::vcl;
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
-    setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Zenivox Updater Monitor"));
-    setFont(designFont());
-    setFixedSize(kClientWidth, kClientHeight);
+TForm2::TForm2() {
+    SetName("Form2");
+    SetCaption("Zenivox Updater Monitor");
+    SetBorderStyle(vcl::TFormBorderStyle::bsDialog);
+    SetPosition(vcl::TPosition::poScreenCenter);
+    SetFont(kDesignFont);
+    SetClientWidth(459);
+    SetClientHeight(358);
 
     // Created first, so the memo, which covers it, lies above it.
-    Label1 = new QLabel(this);
-    Label1->setTextFormat(Qt::PlainText);
-    Label1->setText(QStringLiteral("Label1"));
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(152, 264);
-    Label1->adjustSize();
+    Label1 = new vcl::TLabel(this);
+    Label1->SetName("Label1");
+    Label1->SetLeft(152);
+    Label1->SetTop(264);
+    Label1->SetCaption("Label1");
 
-    memo1 = new LineMemo(this);
-    memo1->setObjectName(QStringLiteral("memo1"));
-    memo1->setGeometry(4, 12, 449, 341);
-    QPalette palette = memo1->palette();
-    palette.setColor(QPalette::Text, Qt::black);
-    memo1->setPalette(palette);
-    memo1->setCap(kMaxMonitorLines, kMaxMonitorChars);
-    memo1->addLine("Memo1");
-
-    centreOnScreen(*this, kOuterSize);
+    memo1 = new vcl::TMemo(this);
+    memo1->SetName("memo1");
+    memo1->SetBounds(4, 12, 449, 341);
+    memo1->SetReadOnly(true);
+    memo1->SetFont({kDesignFont.families, kDesignFont.height, false, vcl::TColor::clBlack});
+    memo1->SetCap(kMaxMonitorLines, kMaxMonitorChars);
+    memo1->AddLine("Memo1");
 }
 
 void TForm2::showMonitor() {
-    show();
-    raise();
-    activateWindow();
+    Show();
+    BringToFront();
 }
 
 void TForm2::clearMonitor() {
-    memo1->clearLines();
+    memo1->Clear();
 }
 
 void TForm2::hideMonitor() {
-    hide();
+    Hide();
 }
 
 } // namespace zvupdate

@@ -1,23 +1,20 @@
 #include "Unit3.h"
 
-#include "form_style.h"
+#include "form_design.h"
 
 namespace zvupdate {
 
-namespace {
-constexpr int kClientWidth = 221;
-constexpr int kClientHeight = 0;
-// A tool frame adds about 4 px on each side and an 18 px small caption.
-constexpr QSize kOuterSize(kClientWidth + 8, kClientHeight + 26);
-} // namespace
+namespace vcl = zvu::vcl;
 
-TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Tool) {
-    setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("Updating Time Zenivox"));
-    setWindowIcon(updaterIcon());
-    setFont(designFont());
-    resize(kClientWidth, kClientHeight);
-    centreOnScreen(*this, kOuterSize);
+TForm3::TForm3() {
+    SetName("Form3");
+    SetCaption("Updating Time Zenivox");
+    SetBorderStyle(vcl::TFormBorderStyle::bsToolWindow);
+    SetPosition(vcl::TPosition::poScreenCenter);
+    SetIcon(kUpdaterIcon);
+    SetFont(kDesignFont);
+    SetClientWidth(221);
+    SetClientHeight(0);
 }
 
 } // namespace zvupdate

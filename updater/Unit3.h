@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QWidget>
+#include "TForm.h"
 
 namespace zvupdate {
 
 // The time window: created hidden, never shown.
-class TForm3 : public QWidget {
-    Q_OBJECT
+class TForm3 : public zvu::vcl::TForm {
 public:
-    explicit TForm3(QWidget* parent = nullptr);
+    TForm3();
 };
 
 } // namespace zvupdate

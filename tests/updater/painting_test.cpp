@@ -18,7 +18,7 @@ namespace zvu::test {
 namespace {
 
 namespace fs = std::filesystem;
-using zvupdate::LineMemo;
+using zvu::vcl::TMemo;
 
 constexpr int kBoxPort = 4;
 
@@ -38,7 +38,7 @@ QImage rendered(QWidget& widget) {
 }
 
 // The last line lies inside the memo's view, so it is the one a person reads.
-bool lastLineInView(LineMemo& memo) {
+bool lastLineInView(TMemo& memo) {
     const QTextBlock last = memo.document()->lastBlock();
     QTextCursor cursor(last);
     return memo.viewport()->rect().contains(memo.cursorRect(cursor).center());
@@ -59,14 +59,14 @@ void postDragAcross(QWidget& target) {
 }
 
 TEST(ScreenGrab, ShowsWhatWasPaintedNotWhatTheWidgetHolds) {
-    LineMemo memo;
+    TMemo memo;
     memo.resize(200, 100);
     memo.show();
     QCoreApplication::processEvents();
     const QImage before = onScreen(memo);
     EXPECT_EQ(before, rendered(memo));
 
-    memo.addLine("a line that changes the picture");
+    memo.AddLine("a line that changes the picture");
     EXPECT_EQ(onScreen(memo), before) << "not painted yet";
     EXPECT_NE(rendered(memo), before);
 

@@ -46,7 +46,7 @@ TEST_F(UpdaterTest, MainWindowControlsSitWhereDesigned) {
         {"Label11", "QLabel", "GroupBox1", {224, 46, -1, -1}, nullptr},
         {"Label12", "QLabel", "GroupBox1", {224, 64, -1, -1}, nullptr},
         {"GroupBox2", "QGroupBox", "Form1", {4, 100, 309, 141}, "Info"},
-        {"Memo1", "zvupdate::LineMemo", "GroupBox2", {16, 16, 273, 109}, nullptr},
+        {"Memo1", "zvu::vcl::TMemo", "GroupBox2", {16, 16, 273, 109}, nullptr},
     };
     for (const Control& control : controls) {
         SCOPED_TRACE(control.name);
@@ -160,7 +160,7 @@ TEST_F(UpdaterTest, SettingsAreShownAndGivenToCom) {
         EXPECT_EQ(window.Com->Port(), c.port);
         EXPECT_EQ(window.Com->Baud(), c.baud);
         EXPECT_FALSE(window.Com->Opened());
-        EXPECT_EQ(window.Memo1->lines(),
+        EXPECT_EQ(window.Memo1->Lines(),
                   (std::vector<std::string>{"Zenivox Updater Started :2021/03/04 05:06:07",
                                             c.lastLogLine}));
         EXPECT_EQ(zvupdate::ComPortNumber, c.port);
@@ -199,7 +199,7 @@ TEST_F(UpdaterTest, IntegerSettingsConvertOrStopStartUpInTheErrorBox) {
         EXPECT_EQ(window.Com->Baud(), c.baud);
         if (c.failure.empty()) {
             EXPECT_TRUE(boxes.seen.empty());
-            EXPECT_EQ(window.Memo1->lineCount(), 2);
+            EXPECT_EQ(window.Memo1->LineCount(), 2);
             continue;
         }
         ASSERT_EQ(boxes.seen.size(), 1u);
@@ -207,7 +207,7 @@ TEST_F(UpdaterTest, IntegerSettingsConvertOrStopStartUpInTheErrorBox) {
         EXPECT_EQ(boxes.seen[0].text, c.failure);
         EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Critical);
         EXPECT_EQ(boxes.seen[0].buttons, std::vector<std::string>{"OK"});
-        EXPECT_EQ(window.Memo1->lineCount(), 1) << "only the start line";
+        EXPECT_EQ(window.Memo1->LineCount(), 1) << "only the start line";
         EXPECT_EQ(text(window.Label10), "Label10");
         EXPECT_EQ(text(window.Label11), "Label11");
         EXPECT_EQ(text(window.Label12), "Label12");
@@ -280,13 +280,13 @@ TEST_F(UpdaterTest, MonitorMemoKeepsOnlyTheNewestLines) {
     makeForms();
     monitor->clearMonitor();
     for (int i = 0; i < zvupdate::TForm2::kMaxMonitorLines + 500; ++i)
-        monitor->memo1->addLine("line " + std::to_string(i));
-    EXPECT_EQ(monitor->memo1->lineCount(), zvupdate::TForm2::kMaxMonitorLines);
+        monitor->memo1->AddLine("line " + std::to_string(i));
+    EXPECT_EQ(monitor->memo1->LineCount(), zvupdate::TForm2::kMaxMonitorLines);
     EXPECT_EQ(monitorLines().back(),
               "line " + std::to_string(zvupdate::TForm2::kMaxMonitorLines + 499));
 
     const std::string flood = std::string(3 * zvupdate::TForm2::kMaxMonitorChars, 'x') + "END";
-    monitor->memo1->addLine(flood);
+    monitor->memo1->AddLine(flood);
     const std::string shown = monitor->memo1->toPlainText().toStdString();
     EXPECT_LE(shown.size(), static_cast<std::size_t>(zvupdate::TForm2::kMaxMonitorChars));
     EXPECT_EQ(shown.substr(shown.size() - 3), "END") << "the newest bytes stay";

@@ -2,7 +2,7 @@
 // kept in its log, nothing taken for markup.
 #include "updater_fixture.h"
 
-#include "line_memo.h"
+#include "TMemo.h"
 #include "text_codec.h"
 
 #include <QFontMetrics>
@@ -11,7 +11,7 @@
 namespace zvu::test {
 namespace {
 
-TEST(LineMemo, KeepsTheBytesOfEveryLineAndShowsThemDecoded) {
+TEST(TMemo, KeepsTheBytesOfEveryLineAndShowsThemDecoded) {
     const struct {
         const char* name;
         std::string added;
@@ -28,32 +28,32 @@ TEST(LineMemo, KeepsTheBytesOfEveryLineAndShowsThemDecoded) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        zvupdate::LineMemo memo;
-        memo.addLine(c.added);
-        EXPECT_EQ(memo.lines(), c.lines);
-        EXPECT_EQ(memo.lineCount(), static_cast<int>(c.lines.size()));
+        zvu::vcl::TMemo memo;
+        memo.AddLine(c.added);
+        EXPECT_EQ(memo.Lines(), c.lines);
+        EXPECT_EQ(memo.LineCount(), static_cast<int>(c.lines.size()));
         EXPECT_EQ(memo.toPlainText(), c.shown);
     }
 }
 
-TEST(LineMemo, DropsTheBytesOfTheLinesItDrops) {
-    zvupdate::LineMemo memo;
-    memo.setCap(2, 0);
+TEST(TMemo, DropsTheBytesOfTheLinesItDrops) {
+    zvu::vcl::TMemo memo;
+    memo.SetCap(2, 0);
     for (const char* line : {"\xFC"
                              "1",
                              "\xFC"
                              "2",
                              "\xFC"
                              "3"})
-        memo.addLine(line);
-    EXPECT_EQ(memo.lines(), (std::vector<std::string>{"\xFC"
+        memo.AddLine(line);
+    EXPECT_EQ(memo.Lines(), (std::vector<std::string>{"\xFC"
                                                       "2",
                                                       "\xFC"
                                                       "3"}));
-    memo.setCap(0, 4);
-    memo.addLine("\xFC"
+    memo.SetCap(0, 4);
+    memo.AddLine("\xFC"
                  "45");
-    EXPECT_EQ(memo.lines(), std::vector<std::string>{"\xFC"
+    EXPECT_EQ(memo.Lines(), std::vector<std::string>{"\xFC"
                                                      "45"});
 }
 

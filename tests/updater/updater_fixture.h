@@ -103,8 +103,8 @@ protected:
     // Runs the pass from the application's message loop, as the timer does; true when the
     // pass asked the loop to end.
     bool runPass();
-    std::vector<std::string> logLines() const { return form->Memo1->lines(); }
-    std::vector<std::string> monitorLines() const { return monitor->memo1->lines(); }
+    std::vector<std::string> logLines() const { return form->Memo1->Lines(); }
+    std::vector<std::string> monitorLines() const { return monitor->memo1->Lines(); }
 
     TempConfig config;
     TestClock clock;

@@ -1,8 +1,9 @@
-#include "pass_events.h"
+#include "PassEvents.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QThread>
 #include <QWidget>
@@ -12,8 +13,10 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
-namespace zvu::platform {
+namespace zvu::vcl {
 
 namespace {
 
@@ -75,9 +78,11 @@ void closeLater(const QPointer<QObject>& target) {
 
 } // namespace
 
+namespace {
+
 // Wakes the GUI thread's event loop once a given time has passed, so a wait for events
 // has a bound without a timer of the program's own.
-class PassEvents::Waker {
+class Waker {
 public:
     explicit Waker(QAbstractEventDispatcher* dispatcher)
         : m_dispatcher(dispatcher), m_thread([this] { run(); }) {}
@@ -129,59 +134,91 @@ private:
     std::thread m_thread; // last: it starts running in the constructor
 };
 
-PassEvents::PassEvents() : m_loopLevel(QThread::currentThread()->loopLevel()) {
-    QCoreApplication::instance()->installEventFilter(this);
-}
+} // namespace
 
-PassEvents::~PassEvents() {
-    runDeferred();
-    QCoreApplication::instance()->removeEventFilter(this);
-    // Carried out from the message loop, once the handler that ran the pass has returned.
-    for (const QPointer<QObject>& target : m_heldCloses)
-        closeLater(target);
-}
+// The event filter lives on a QObject of its own, so the header stays free of Qt.
+class PassEvents::Impl final : public QObject {
+public:
+    Impl() : m_loopLevel(QThread::currentThread()->loopLevel()) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    ~Impl() override {
+        runDeferred();
+        QCoreApplication::instance()->removeEventFilter(this);
+        // Carried out from the message loop, once the handler that ran the pass has returned.
+        for (const QPointer<QObject>& target : m_heldCloses)
+            closeLater(target);
+    }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    void defer(std::function<void()> work) { m_deferred.push_back(std::move(work)); }
+
+    void runDeferred() {
+        std::vector<std::function<void()>> work;
+        work.swap(m_deferred);
+        for (const std::function<void()>& step : work)
+            step();
+    }
+
+    void handleFor(std::int64_t budgetNs) {
+        runDeferred();
+        const QScopedValueRollback handling(m_handling, true);
+        QCoreApplication::processEvents(kPassFlags);
+        if (budgetNs <= 0)
+            return;
+        if (!m_waker)
+            m_waker = std::make_unique<Waker>(QAbstractEventDispatcher::instance());
+        m_waker->wakeAfter(budgetNs);
+        QCoreApplication::processEvents(kPassFlags | QEventLoop::WaitForMoreEvents);
+        m_waker->cancel();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Only what the pauses take from the queue; the pass's own doings (its quit request
+        // closes the windows) and a box's loop go on as usual.
+        if (!m_handling || QThread::currentThread()->loopLevel() != m_loopLevel)
+            return false;
+        if (event->type() == QEvent::Close) {
+            event->ignore(); // an accepted close would still hide the window
+            QObject* target = closingObject(watched);
+            bool known = false;
+            for (const QPointer<QObject>& held : m_heldCloses)
+                known = known || held == target;
+            if (!known)
+                m_heldCloses.emplace_back(target);
+            return true;
+        }
+        // What reaches a window directly, past the window system's queue, is dropped.
+        return isUserInput(event->type());
+    }
+
+private:
+    // The filter acts on what handleFor takes from the queue at the loop level where the
+    // pass runs, not inside a box's own loop.
+    int m_loopLevel;
+    bool m_handling = false;
+    std::vector<QPointer<QObject>> m_heldCloses;
+    std::vector<std::function<void()>> m_deferred;
+    std::unique_ptr<Waker> m_waker; // started on the first wait
+};
+
+PassEvents::PassEvents() : m_impl(std::make_unique<Impl>()) {}
+
+PassEvents::~PassEvents() = default;
 
 void PassEvents::defer(std::function<void()> work) {
-    m_deferred.push_back(std::move(work));
+    m_impl->defer(std::move(work));
 }
 
 void PassEvents::runDeferred() {
-    std::vector<std::function<void()>> work;
-    work.swap(m_deferred);
-    for (const std::function<void()>& step : work)
-        step();
+    m_impl->runDeferred();
 }
 
 void PassEvents::handleFor(std::int64_t budgetNs) {
-    runDeferred();
-    const QScopedValueRollback handling(m_handling, true);
-    QCoreApplication::processEvents(kPassFlags);
-    if (budgetNs <= 0)
-        return;
-    if (!m_waker)
-        m_waker = std::make_unique<Waker>(QAbstractEventDispatcher::instance());
-    m_waker->wakeAfter(budgetNs);
-    QCoreApplication::processEvents(kPassFlags | QEventLoop::WaitForMoreEvents);
-    m_waker->cancel();
+    m_impl->handleFor(budgetNs);
 }
 
-bool PassEvents::eventFilter(QObject* watched, QEvent* event) {
-    // Only what the pauses take from the queue; the pass's own doings (its quit request
-    // closes the windows) and a box's loop go on as usual.
-    if (!m_handling || QThread::currentThread()->loopLevel() != m_loopLevel)
-        return false;
-    if (event->type() == QEvent::Close) {
-        event->ignore(); // an accepted close would still hide the window
-        QObject* target = closingObject(watched);
-        bool known = false;
-        for (const QPointer<QObject>& held : m_heldCloses)
-            known = known || held == target;
-        if (!known)
-            m_heldCloses.emplace_back(target);
-        return true;
-    }
-    // What reaches a window directly, past the window system's queue, is dropped.
-    return isUserInput(event->type());
-}
-
-} // namespace zvu::platform
+} // namespace zvu::vcl

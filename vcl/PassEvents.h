@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
-namespace zvu::platform {
+namespace zvu::vcl {
 
 // The GUI thread's conduct while the program drives the box: for as long as this lives, the
 // windows are painted and the window system's requests answered (expose, the window
@@ -15,10 +12,10 @@ namespace zvu::platform {
 // timers fires. Input waits in the window system's queue until this ends; a close request
 // is held and carried out once it has ended. A modal box shown meanwhile runs its own loop
 // as usual.
-class PassEvents final : public QObject {
+class PassEvents final {
 public:
     PassEvents();
-    ~PassEvents() override;
+    ~PassEvents();
     PassEvents(const PassEvents&) = delete;
     PassEvents& operator=(const PassEvents&) = delete;
 
@@ -32,19 +29,9 @@ public:
     void defer(std::function<void()> work);
     void runDeferred();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    class Waker;
-
-    // The filter acts on what handleFor takes from the queue at the loop level where the
-    // pass runs, not inside a box's own loop.
-    int m_loopLevel;
-    bool m_handling = false;
-    std::vector<QPointer<QObject>> m_heldCloses;
-    std::vector<std::function<void()>> m_deferred;
-    std::unique_ptr<Waker> m_waker; // started on the first wait
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
-} // namespace zvu::platform
+} // namespace zvu::vcl

@@ -1,13 +1,16 @@
-#include "line_memo.h"
+#include "TMemo.h"
 
+#include "qt_control.h"
 #include "text_codec.h"
+
+#include <QPalette>
 
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
-namespace zvupdate {
+namespace zvu::vcl {
 
 namespace {
 
@@ -19,16 +22,41 @@ bool endsBlock(QChar c) {
 
 } // namespace
 
-LineMemo::LineMemo(QWidget* parent) : QPlainTextEdit(parent) {
-    setReadOnly(true);
+TMemo::TMemo(QWidget* AParent) : QPlainTextEdit(AParent) {
     setUndoRedoEnabled(false);
-    // Both memos wrap long lines at their width and show no scroll bars.
+    // Long lines wrap at the memo's width, and there are no scroll bars.
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-void LineMemo::addLine(const std::string& text) {
+std::string TMemo::Name() const {
+    return qt::nameOf(*this);
+}
+
+void TMemo::SetName(const std::string& name) {
+    qt::setName(*this, name);
+}
+
+void TMemo::SetBounds(int left, int top, int width, int height) {
+    setGeometry(left, top, width, height);
+}
+
+void TMemo::SetFont(const TFont& font) {
+    qt::applyFont(*this, font);
+}
+
+void TMemo::SetBorderStyle(TBorderStyle style) {
+    setFrameShape(style == TBorderStyle::bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+}
+
+void TMemo::SetColor(TColor color) {
+    QPalette shades = palette();
+    shades.setColor(QPalette::Base, qt::toQColor(color, *this));
+    setPalette(shades);
+}
+
+void TMemo::AddLine(const std::string& text) {
     std::string_view rest = text;
     if (m_maxChars > 0 && rest.size() > static_cast<std::size_t>(m_maxChars))
         rest.remove_prefix(rest.size() - static_cast<std::size_t>(m_maxChars));
@@ -43,7 +71,7 @@ void LineMemo::addLine(const std::string& text) {
     dropOldestLines();
 }
 
-void LineMemo::appendBlock(std::string_view bytes) {
+void TMemo::appendBlock(std::string_view bytes) {
     QString shown = zvu::platform::toQString(bytes);
     for (QChar& c : shown)
         if (endsBlock(c))
@@ -61,27 +89,27 @@ void LineMemo::appendBlock(std::string_view bytes) {
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
-void LineMemo::clearLines() {
+void TMemo::Clear() {
     clear();
     m_lines.clear();
 }
 
-int LineMemo::lineCount() const {
+int TMemo::LineCount() const {
     return static_cast<int>(m_lines.size());
 }
 
-std::vector<std::string> LineMemo::lines() const {
+std::vector<std::string> TMemo::Lines() const {
     return {m_lines.begin(), m_lines.end()};
 }
 
-void LineMemo::setCap(int maxLines, int maxChars) {
+void TMemo::SetCap(int maxLines, int maxChars) {
     setMaximumBlockCount(maxLines);
     m_maxChars = maxChars;
     forgetDroppedLines();
     dropOldestLines();
 }
 
-void LineMemo::dropOldestLines() {
+void TMemo::dropOldestLines() {
     if (m_maxChars <= 0)
         return;
     QTextDocument* doc = document();
@@ -94,10 +122,10 @@ void LineMemo::dropOldestLines() {
 }
 
 // The document drops its oldest blocks when it holds too many; the bytes of those go too.
-void LineMemo::forgetDroppedLines() {
+void TMemo::forgetDroppedLines() {
     const auto blocks = static_cast<std::size_t>(document()->blockCount());
     while (m_lines.size() > blocks)
         m_lines.pop_front();
 }
 
-} // namespace zvupdate
+} // namespace zvu::vcl

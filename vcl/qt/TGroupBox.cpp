@@ -1,0 +1,34 @@
+#include "TGroupBox.h"
+
+#include "qt_control.h"
+#include "text_codec.h"
+
+namespace zvu::vcl {
+
+TGroupBox::TGroupBox(QWidget* AParent) : QGroupBox(AParent) {}
+
+std::string TGroupBox::Name() const {
+    return qt::nameOf(*this);
+}
+
+void TGroupBox::SetName(const std::string& name) {
+    qt::setName(*this, name);
+}
+
+void TGroupBox::SetBounds(int left, int top, int width, int height) {
+    setGeometry(left, top, width, height);
+}
+
+std::string TGroupBox::Caption() const {
+    return platform::fromQString(title());
+}
+
+void TGroupBox::SetCaption(const std::string& caption) {
+    setTitle(platform::toQString(caption));
+}
+
+void TGroupBox::SetFont(const TFont& font) {
+    qt::applyFont(*this, font);
+}
+
+} // namespace zvu::vcl

@@ -1,0 +1,87 @@
+#include "qt_control.h"
+
+#include "text_codec.h"
+
+#include <QObject>
+#include <QPalette>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+namespace zvu::vcl::qt {
+
+namespace {
+
+// The captions were fitted to these faces' narrow widths; where they are missing, a face
+// with the same widths, or a condensed sans, keeps captions and values from running
+// together or losing their ends.
+QStringList substitutes(const std::string& family) {
+    if (family == "MS Sans Serif")
+        return {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
+                QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans Condensed")};
+    if (family == "Arial")
+        return {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                QStringLiteral("DejaVu Sans Condensed")};
+    return {};
+}
+
+} // namespace
+
+void setName(QObject& object, const std::string& name) {
+    object.setObjectName(QString::fromStdString(name));
+}
+
+std::string nameOf(const QObject& object) {
+    return object.objectName().toStdString();
+}
+
+QFont toQFont(const TFont& font) {
+    QStringList families;
+    for (const std::string& family : font.families)
+        families << platform::toQString(family);
+    for (const std::string& family : font.families)
+        for (const QString& substitute : substitutes(family))
+            if (!families.contains(substitute))
+                families << substitute;
+    QFont result;
+    result.setFamilies(families);
+    result.setStyleHint(QFont::SansSerif);
+    if (font.height > 0)
+        result.setPixelSize(font.height);
+    result.setBold(font.bold);
+    return result;
+}
+
+void applyFont(QWidget& widget, const TFont& font) {
+    widget.setFont(toQFont(font));
+    if (font.color == TColor::clWindowText)
+        return;
+    QPalette palette = widget.palette();
+    const QColor color = toQColor(font.color, widget);
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget.setPalette(palette);
+}
+
+QColor toQColor(TColor color, const QWidget& widget) {
+    switch (color) {
+    case TColor::clWindowText:
+        return widget.palette().color(QPalette::WindowText);
+    case TColor::clWindow:
+        return widget.palette().color(QPalette::Base);
+    case TColor::clBtnFace:
+        return widget.palette().color(QPalette::Button);
+    case TColor::clBlack:
+        return Qt::black;
+    }
+    return Qt::black;
+}
+
+QPixmap picture(const std::string& name) {
+    // The programs' and the library's pictures are compiled in as resources under one prefix.
+    return QPixmap(QStringLiteral(":/pictures/") + QString::fromStdString(name));
+}
+
+} // namespace zvu::vcl::qt
