@@ -1,5 +1,7 @@
-# zvu_add_windows_resources(<target> <rc file>): gives a WIN32 executable its icon, version
-# and manifest from one of the programs' .rc files in data/windows (or one written like them).
+# zvu_add_windows_resources(<target> <rc file>): gives a WIN32 executable its icon and version
+# from one of the programs' .rc files in data/windows (or one written like them).
+# zvu_windows_manifest(<library>): every executable that links the library gets the programs'
+# manifest (data/windows/manifest.rc), which the library's code needs.
 # Include this file from the top directory: it enables the resource compiler there.
 enable_language(RC)
 
@@ -18,5 +20,13 @@ function(zvu_add_windows_resources target rc_file)
         $<$<COMPILE_LANGUAGE:RC>:${ZVU_WINDOWS_RESOURCE_DIR}>
         $<$<COMPILE_LANGUAGE:RC>:${ZVU_RC_GENERATED_DIR}>)
     set_property(SOURCE ${rc_file} APPEND PROPERTY OBJECT_DEPENDS
-        ${ZVU_WINDOWS_RESOURCE_DIR}/program.rci ${ZVU_WINDOWS_RESOURCE_DIR}/zvu.manifest)
+        ${ZVU_WINDOWS_RESOURCE_DIR}/program.rci)
+endfunction()
+
+function(zvu_windows_manifest library)
+    target_sources(${library} INTERFACE ${ZVU_WINDOWS_RESOURCE_DIR}/manifest.rc)
+    target_include_directories(${library} INTERFACE
+        $<$<COMPILE_LANGUAGE:RC>:${ZVU_WINDOWS_RESOURCE_DIR}>)
+    set_property(SOURCE ${ZVU_WINDOWS_RESOURCE_DIR}/manifest.rc APPEND PROPERTY OBJECT_DEPENDS
+        ${ZVU_WINDOWS_RESOURCE_DIR}/zvu.manifest)
 endfunction()
