@@ -113,6 +113,40 @@ TEST(WinBoxes, ClosingCountsAsTheButtonTheRequestNames) {
     }
 }
 
+TEST(WinBoxes, WithoutACloseAnswerTheBoxCannotBeClosed) {
+    BoxRequest request = portWarning();
+    request.closeCountsAs = std::nullopt;
+    auto answer = answerNextBox([](const SeenBox& box) {
+        test::closeBox(box);
+        ::Sleep(300);
+        const bool stillOpen = ::IsWindowVisible(box.window) != FALSE;
+        test::pressButton(box, "&Retry");
+        return stillOpen;
+    });
+    const auto result = showBox(request);
+    const Answer seen = answer.get();
+    ASSERT_TRUE(seen.seen) << "no box appeared";
+    EXPECT_TRUE(seen.done) << "closing ended the box";
+    EXPECT_EQ(result, BoxButton::Retry);
+}
+
+TEST(WinBoxes, TheProgramsOtherWindowsTakeNoInputWhileABoxIsUp) {
+    const HWND form = ::CreateWindowExA(0, "STATIC", "Form1", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10,
+                                        10, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(form, nullptr);
+    auto answer = answerNextBox([form](const SeenBox& box) {
+        const bool disabled = ::IsWindowEnabled(form) == FALSE;
+        test::pressButton(box, "&Retry");
+        return disabled;
+    });
+    showBox(portWarning());
+    const Answer seen = answer.get();
+    ASSERT_TRUE(seen.seen) << "no box appeared";
+    EXPECT_TRUE(seen.done) << "the form stayed enabled under the box";
+    EXPECT_TRUE(::IsWindowEnabled(form)) << "the form was left disabled";
+    ::DestroyWindow(form);
+}
+
 TEST(WinBoxes, TextsInTheAnsiCodePageArriveUnchanged) {
     // "Müller" in the Latin-1 code pages; any other ANSI code page maps it back the same way.
     BoxRequest request = portWarning();
