@@ -8,12 +8,14 @@
 namespace zvu::platform {
 
 // The application title: caption of the task-bar entry, of the standard error box and of the
-// plain message boxes. Needs the QApplication to exist.
+// plain message boxes. With Qt it needs the QApplication to exist; on Windows a program that
+// sets none has its defaultApplicationTitle.
 void setApplicationTitle(const std::string& title);
 std::string applicationTitle();
 
-// The title of a program that sets none: the file name of programPath without directory,
-// cut at its first full stop, the first letter in capitals, the rest in lower case ("Zvuconf").
+// The title of a program that sets none: the file name of programPath without directory
+// (on Windows "\\" separates directories too), cut at its first full stop, the first letter
+// in capitals, the rest in lower case ("Zvuconf").
 std::string defaultApplicationTitle(std::string_view programPath);
 
 // The application's answer to a failure that escapes an event handler: a modal box with
@@ -25,7 +27,7 @@ void showStandardErrorBox(const std::string& message);
 void showStandardErrorBox(const std::exception& error);
 
 // Runs an event handler; an error escaping it ends the handler and goes to the standard
-// error box. Qt must never see an exception.
+// error box. The toolkit (Qt, or Windows' window procedures) must never see an exception.
 template <class Handler> void runGuarded(Handler&& handler) noexcept {
     try {
         handler();

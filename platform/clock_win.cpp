@@ -8,6 +8,8 @@ namespace zvu::platform {
 
 namespace {
 
+constexpr std::int64_t kNsPerSecond = 1000000000;
+
 DateTime toDateTime(const SYSTEMTIME& time) {
     return DateTime{time.wYear,   time.wMonth,  time.wDay,         time.wHour,
                     time.wMinute, time.wSecond, time.wMilliseconds};
@@ -58,19 +60,35 @@ DateTime SystemClock::localNow() {
     return toDateTime(time);
 }
 
-// The tick counter steps in about 16 ms, so sleeping by it would overshoot a pause by up to
-// a step: the sleep is measured on the performance counter, never shorter than asked, and
-// the caller's loop on the tick counter keeps the contract.
-void SystemClock::sleepMs(std::uint32_t ms) {
+// The performance counter in nanoseconds. The tick counter steps in about 16 ms and runs on
+// a line of its own, so callers wait out the tick counter after a deadline taken from here.
+std::int64_t SystemClock::nanoseconds() {
     static const std::int64_t frequency = performanceFrequency();
-    const std::int64_t deadline =
-        performanceCount() + static_cast<std::int64_t>(ms) * frequency / 1000;
+    const std::int64_t count = performanceCount();
+    // In two parts, so a machine that has run for years does not overflow.
+    return count / frequency * kNsPerSecond + count % frequency * kNsPerSecond / frequency;
+}
+
+void SystemClock::sleepUntil(std::int64_t deadlineNs, std::int64_t idleMarginNs, const Idle& idle) {
+    if (idle) {
+        for (std::int64_t left = deadlineNs - nanoseconds(); left > idleMarginNs;
+             left = deadlineNs - nanoseconds())
+            idle(left - idleMarginNs);
+    }
     const FineTimerPeriod period;
-    for (std::int64_t now = performanceCount(); now < deadline; now = performanceCount()) {
-        const std::int64_t leftMs = (deadline - now) * 1000 / frequency;
+    for (std::int64_t left = deadlineNs - nanoseconds(); left > 0;
+         left = deadlineNs - nanoseconds()) {
+        const std::int64_t leftMs = left / 1000000;
         // The last millisecond or two by yielding: a Sleep(1) may take up to two.
         ::Sleep(leftMs > 2 ? static_cast<DWORD>(leftMs - 2) : 0);
     }
+}
+
+// Sleeping by the tick counter would overshoot a pause by up to a step: the sleep is
+// measured on the performance counter, never shorter than asked, and the caller's loop on
+// the tick counter keeps the contract.
+void SystemClock::sleepMs(std::uint32_t ms) {
+    sleepUntil(nanoseconds() + static_cast<std::int64_t>(ms) * 1000000, 0, Idle());
 }
 
 Clock& systemClock() {

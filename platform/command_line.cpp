@@ -1,9 +1,8 @@
 #include "command_line.h"
 
+#include "command_line_platform.h"
 #include "config_dir.h"
 
-#include <algorithm>
-#include <array>
 #include <string_view>
 
 #ifndef ZVU_VERSION
@@ -11,40 +10,6 @@
 #endif
 
 namespace zvu::platform {
-
-namespace {
-
-using namespace std::string_view_literals;
-
-// The options that QGuiApplication, QApplication and the X11 platform take from the
-// command line themselves, in their one-dash spelling.
-constexpr std::array kQtFlags = {"-reverse"sv, "-widgetcount"sv, "-sync"sv};
-constexpr std::array kQtOptionsWithValue = {
-    "-platform"sv,
-    "-platformpluginpath"sv,
-    "-platformtheme"sv,
-    "-plugin"sv,
-    "-qwindowgeometry"sv,
-    "-qwindowicon"sv,
-    "-qwindowtitle"sv,
-    "-session"sv,
-    "-display"sv,
-    "-geometry"sv,
-    "-title"sv,
-    "-icon"sv,
-    "-name"sv,
-    "-visual"sv,
-    "-style"sv,
-    "-stylesheet"sv,
-};
-constexpr std::array kQtOptionsJoined = {"-style="sv, "-stylesheet="sv, "-qmljsdebugger="sv};
-
-template <std::size_t N>
-bool contains(const std::array<std::string_view, N>& list, std::string_view name) {
-    return std::find(list.begin(), list.end(), name) != list.end();
-}
-
-} // namespace
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     CommandLine result;
@@ -58,63 +23,61 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             result.request = CommandLine::Request::Version;
             continue;
         }
-        // Qt reads "--platform" as "-platform".
-        std::string_view option = argument;
-        if (option.substr(0, 2) == "--")
-            option.remove_prefix(1);
-        if (contains(kQtFlags, option))
-            continue;
-        if (contains(kQtOptionsWithValue, option)) {
-            // Qt ignores the option when its value is missing.
-            if (i + 1 < argc) {
+        if (const auto option = command_line_platform::toolkitOption(argument)) {
+            // The toolkit ignores the option when its value is missing.
+            if (option->takesValue && i + 1 < argc) {
                 const std::string value = argv[++i] != nullptr ? argv[i] : "";
-                if (option == "-platform")
+                if (option->name == "-platform")
                     result.platform = value;
-                else if (option == "-display")
+                else if (option->name == "-display")
                     result.display = value;
             }
             continue;
         }
-        if (std::any_of(kQtOptionsJoined.begin(), kQtOptionsJoined.end(),
-                        [&](std::string_view prefix) { return option.starts_with(prefix); }))
-            continue;
         result.request = CommandLine::Request::Refuse;
         result.refused = std::string(argument);
     }
     return result;
 }
 
-std::optional<int> answerCommandLine(const CommandLine& commandLine, const ProgramUsage& usage,
-                                     std::FILE* out, std::FILE* err) {
+std::optional<CommandLineAnswer> commandLineAnswer(const CommandLine& commandLine,
+                                                   const ProgramUsage& usage) {
+    const std::string name = usage.name;
     switch (commandLine.request) {
     case CommandLine::Request::Run:
         return std::nullopt;
     case CommandLine::Request::Help: {
         // Only the path is worked out: the file itself is not looked at.
         const std::string settings = resolveProfilePath("ZVU.INI").string();
-        std::fprintf(out,
-                     "Usage: %s [--help | --version]\n\n%s\n"
-                     "  --help     show this text and exit\n"
-                     "  --version  show the version and exit\n"
-                     "Qt's standard options (-platform, -display, -style, ...) go to Qt.\n\n"
-                     "Settings: %s\n\n"
-                     "Exit codes:\n%s\n"
-                     "More in the manual page: man %s\n",
-                     usage.name, usage.description, settings.c_str(), usage.exitCodes, usage.name);
-        std::fflush(out);
-        return 0;
+        std::string text = "Usage: " + name + " [--help | --version]\n\n" + usage.description +
+                           "\n"
+                           "  --help     show this text and exit\n"
+                           "  --version  show the version and exit\n";
+        text += command_line_platform::toolkitOptionsHelp();
+        text += "\nSettings: " + settings + "\n\nExit codes:\n" + usage.exitCodes;
+        if (const std::string more = command_line_platform::moreHelp(name); !more.empty())
+            text += "\n" + more;
+        return CommandLineAnswer{text, false, 0};
     }
     case CommandLine::Request::Version:
-        std::fprintf(out, "%s (zvu) %s\n", usage.name, ZVU_VERSION);
-        std::fflush(out);
-        return 0;
+        return CommandLineAnswer{name + " (zvu) " ZVU_VERSION "\n", false, 0};
     case CommandLine::Request::Refuse:
-        std::fprintf(err, "%s: unknown option '%s'\nTry '%s --help' for more information.\n",
-                     usage.name, commandLine.refused.c_str(), usage.name);
-        std::fflush(err);
-        return kExitUsage;
+        return CommandLineAnswer{name + ": unknown option '" + commandLine.refused + "'\nTry '" +
+                                     name + " --help' for more information.\n",
+                                 true, kExitUsage};
     }
     return std::nullopt;
+}
+
+std::optional<int> answerCommandLine(const CommandLine& commandLine, const ProgramUsage& usage,
+                                     std::FILE* out, std::FILE* err) {
+    const auto answer = commandLineAnswer(commandLine, usage);
+    if (!answer)
+        return std::nullopt;
+    std::FILE* stream = answer->isError ? err : out;
+    std::fputs(answer->text.c_str(), stream);
+    std::fflush(stream);
+    return answer->exitCode;
 }
 
 } // namespace zvu::platform

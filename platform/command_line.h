@@ -19,10 +19,10 @@ struct CommandLine {
     std::optional<std::string> display;
 };
 
-// No argument runs the program. --help and --version are ours; Qt's standard options
-// (-platform, -display, -style, -geometry, -reverse, ...; also spelled with "--") are left
-// to Qt; anything else is refused. The first of --help, --version or a refused argument
-// decides.
+// No argument runs the program. --help and --version are ours; the window toolkit's own
+// options are left to it (Qt's -platform, -display, -style, -geometry, -reverse, ...; also
+// spelled with "--"; Win32 has none); anything else is refused. The first of --help,
+// --version or a refused argument decides.
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
 // What a program says about itself in --help and --version.
@@ -34,9 +34,24 @@ struct ProgramUsage {
 
 constexpr int kExitUsage = 64; // a bad command line (EX_USAGE)
 
+// The answer to --help, --version or a refused argument: its text, whether it reports an
+// error, and the exit code. Nothing when the program is to run.
+struct CommandLineAnswer {
+    std::string text; // lines ending with '\n'
+    bool isError;
+    int exitCode;
+};
+std::optional<CommandLineAnswer> commandLineAnswer(const CommandLine& commandLine,
+                                                   const ProgramUsage& usage);
+
 // Answers --help and --version on out and a refused argument on err. Gives the exit code
 // when the program is to end now, or nothing when it is to run.
 std::optional<int> answerCommandLine(const CommandLine& commandLine, const ProgramUsage& usage,
-                                     std::FILE* out = stdout, std::FILE* err = stderr);
+                                     std::FILE* out, std::FILE* err);
+
+// The same, shown as the platform's programs show it: on standard output and standard error
+// (Windows: when started from a console or with them redirected, else in a message box
+// captioned with the program name).
+std::optional<int> answerCommandLine(const CommandLine& commandLine, const ProgramUsage& usage);
 
 } // namespace zvu::platform

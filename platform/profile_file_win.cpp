@@ -1,4 +1,4 @@
-#include "profile_file.h"
+#include "profile_store.h"
 
 #include "profile_text.h"
 #include "win32_error.h"
@@ -221,26 +221,14 @@ bool storeInFile(const std::filesystem::path& path, const std::filesystem::path&
 
 } // namespace
 
-ProfileFile::ProfileFile(std::filesystem::path path) : m_path(std::move(path)) {}
-
-std::filesystem::path ProfileFile::lockPath() const {
-    std::filesystem::path lock = m_path;
-    lock += ".lock";
-    return lock;
+std::optional<std::string> readProfileContent(const std::filesystem::path& path) {
+    return readWholeFile(path);
 }
 
-std::string ProfileFile::readString(std::string_view section, std::string_view key,
-                                    std::string_view defaultValue, std::size_t bufferSize) const {
-    return profile_text::readValue(readWholeFile(m_path), section, key, defaultValue, bufferSize);
-}
-
-bool ProfileFile::writeString(std::string_view section, std::string_view key,
-                              std::string_view value, SystemError* error) const {
-    SystemError failure;
-    const bool stored = storeInFile(m_path, lockPath(), section, key, value, failure);
-    if (!stored && error != nullptr)
-        *error = failure;
-    return stored;
+bool storeProfileValue(const std::filesystem::path& path, const std::filesystem::path& lockPath,
+                       std::string_view section, std::string_view key, std::string_view value,
+                       SystemError& error) {
+    return storeInFile(path, lockPath, section, key, value, error);
 }
 
 } // namespace zvu::platform

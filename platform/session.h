@@ -7,7 +7,7 @@ namespace zvu::platform {
 struct CommandLine;
 
 // Whether this run can show windows, decided before the QApplication exists: Qt aborts
-// when the display it is told to use cannot be opened.
+// when the display it is told to use cannot be opened. Windows always has a desktop.
 struct DisplayCheck {
     enum class Outcome {
         PlatformGiven, // QT_QPA_PLATFORM or -platform names one: taken as given
@@ -26,6 +26,7 @@ DisplayCheck checkDisplay(const CommandLine& commandLine);
 
 // Unattended runs (no display, often from a scheduler): boxes are written to standard error
 // and answered by themselves, and a failure in the standard error box ends the program.
+// Linux only: on Windows there is always a desktop, and unattended() is always false.
 void setUnattended(bool unattended);
 bool unattended();
 

@@ -13,7 +13,7 @@ packages=(
 )
 if [ "${1:-}" = "--windows" ]; then
     packages+=(
-        g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest
+        g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev googletest
         wine wine64
     )
 fi

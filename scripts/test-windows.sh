@@ -36,13 +36,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A server that outlives each test, and the prefix made before any test starts: Wine's
-# services would otherwise inherit CTest's pipes and make it wait for them.
+# Windows need a graphics driver: without a display Wine's null driver, which creates them
+# and lets tests drive them by messages; with one (Xvfb, say) the X11 driver, so they can be
+# seen. The prefix's services read it when they start, so the server that made the prefix
+# and started them is ended once the choice is written.
+drivers='HKCU\Software\Wine\Drivers'
+if [ -z "${DISPLAY:-}" ]; then
+    wine reg add "$drivers" /v Graphics /d null /f </dev/null >/dev/null 2>&1
+else
+    wine reg delete "$drivers" /v Graphics /f </dev/null >/dev/null 2>&1 || true
+fi
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w >/dev/null 2>&1 || true
+
+# A server that outlives each test, and the prefix's services started before any test
+# starts: they would otherwise inherit CTest's pipes and make it wait for them.
 wineserver -p >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1
-if [ -z "${DISPLAY:-}" ]; then
-    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
-fi
 
 ready="$build/host/pty_far_end.ready"
 rm -f "$ready"

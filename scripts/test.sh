@@ -30,6 +30,9 @@ done
 
 "$top/scripts/check-deb.sh" # the Debian package: lintian, AppStream, dpkg -i and -r
 
+# The Windows side: cross-built with mingw-w64, its tests run under Wine.
+"$top/scripts/build-windows.sh" --test
+
 # The suite last, so its summary closes the output.
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"

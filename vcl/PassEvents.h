@@ -9,9 +9,8 @@ namespace zvu::vcl {
 // The GUI thread's conduct while the program drives the box: for as long as this lives, the
 // windows are painted and the window system's requests answered (expose, the window
 // manager's ping, moves), but nothing the user does is acted on and none of the program's
-// timers fires. Input waits in the window system's queue until this ends; a close request
-// is held and carried out once it has ended. A modal box shown meanwhile runs its own loop
-// as usual.
+// timers fires. Mouse and key input is dropped; a close request is held and carried out
+// once this has ended. A modal box shown meanwhile runs its own loop as usual.
 class PassEvents final {
 public:
     PassEvents();

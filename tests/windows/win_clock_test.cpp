@@ -33,6 +33,26 @@ TEST(WinClock, SleepIsNeverEarlyAndNotMuchLate) {
     }
 }
 
+TEST(WinClock, SleepUntilIdlesThenReachesTheDeadlineNeverEarly) {
+    Clock& clock = systemClock();
+    const std::int64_t marginNs = 2'000'000;
+    int idleTurns = 0;
+    std::int64_t budgetSeen = 0;
+    const std::int64_t deadline = clock.nanoseconds() + 100'000'000;
+    clock.sleepUntil(deadline, marginNs, [&](std::int64_t budgetNs) {
+        ++idleTurns;
+        budgetSeen = budgetNs;
+        EXPECT_GT(budgetNs, 0);
+        ::Sleep(static_cast<DWORD>(budgetNs / 1'000'000 / 2));
+    });
+    const std::int64_t late = clock.nanoseconds() - deadline;
+    EXPECT_GE(late, 0);
+    EXPECT_LT(late, 5'000'000);
+    EXPECT_GT(idleTurns, 0);
+    // The last stretch belongs to the precise sleep, not to the idle handler.
+    EXPECT_LE(budgetSeen, 100'000'000 - marginNs);
+}
+
 TEST(WinClock, PauseOnTheTickCounterEndsByItAndNeverEarly) {
     Clock& clock = systemClock();
     const std::uint32_t length = 250;

@@ -20,8 +20,10 @@ namespace zvu::vcl {
 
 namespace {
 
-constexpr QEventLoop::ProcessEventsFlags kPassFlags =
-    QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers;
+// Input is taken from the window system's queue too, for the filter to drop: left there,
+// a close request would reach the window only inside a box that ends the pass, which
+// blocks it, and be lost.
+constexpr QEventLoop::ProcessEventsFlags kPassFlags = QEventLoop::X11ExcludeTimers;
 
 bool isUserInput(QEvent::Type type) {
     switch (type) {
@@ -191,7 +193,6 @@ protected:
                 m_heldCloses.emplace_back(target);
             return true;
         }
-        // What reaches a window directly, past the window system's queue, is dropped.
         return isUserInput(event->type());
     }
 

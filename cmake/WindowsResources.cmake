@@ -1,0 +1,32 @@
+# zvu_add_windows_resources(<target> <rc file>): gives a WIN32 executable its icon and version
+# from one of the programs' .rc files in data/windows (or one written like them).
+# zvu_windows_manifest(<library>): every executable that links the library gets the programs'
+# manifest (data/windows/manifest.rc), which the library's code needs.
+# Include this file from the top directory: it enables the resource compiler there.
+enable_language(RC)
+
+set(ZVU_WINDOWS_RESOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/../data/windows)
+set(ZVU_RC_GENERATED_DIR ${CMAKE_BINARY_DIR}/windows-resources)
+string(REPLACE "." ";" zvu_version_parts "${PROJECT_VERSION}.0.0.0")
+list(SUBLIST zvu_version_parts 0 4 zvu_version_parts)
+list(JOIN zvu_version_parts "," zvu_version_numbers)
+file(CONFIGURE OUTPUT ${ZVU_RC_GENERATED_DIR}/zvu_rc_version.h
+    CONTENT "#define ZVU_RC_VERSION_NUMBERS ${zvu_version_numbers}\n#define ZVU_RC_VERSION_TEXT \"${PROJECT_VERSION}\"\n")
+
+function(zvu_add_windows_resources target rc_file)
+    target_sources(${target} PRIVATE ${rc_file})
+    # windres looks for the icons and the manifest in its include directories too.
+    target_include_directories(${target} PRIVATE
+        $<$<COMPILE_LANGUAGE:RC>:${ZVU_WINDOWS_RESOURCE_DIR}>
+        $<$<COMPILE_LANGUAGE:RC>:${ZVU_RC_GENERATED_DIR}>)
+    set_property(SOURCE ${rc_file} APPEND PROPERTY OBJECT_DEPENDS
+        ${ZVU_WINDOWS_RESOURCE_DIR}/program.rci)
+endfunction()
+
+function(zvu_windows_manifest library)
+    target_sources(${library} INTERFACE ${ZVU_WINDOWS_RESOURCE_DIR}/manifest.rc)
+    target_include_directories(${library} INTERFACE
+        $<$<COMPILE_LANGUAGE:RC>:${ZVU_WINDOWS_RESOURCE_DIR}>)
+    set_property(SOURCE ${ZVU_WINDOWS_RESOURCE_DIR}/manifest.rc APPEND PROPERTY OBJECT_DEPENDS
+        ${ZVU_WINDOWS_RESOURCE_DIR}/zvu.manifest)
+endfunction()

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "system_error.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What ProfileFile needs of each platform's file system: the whole content of a profile
+// file, and one locked read-modify-write that stores a value by the profile rules.
+namespace zvu::platform {
+
+// The file's bytes; nothing when it is absent or cannot be read.
+std::optional<std::string> readProfileContent(const std::filesystem::path& path);
+
+// Stores value under section and key, holding the writers' lock on lockPath throughout.
+// False, with error filled, when it cannot (CR, LF or NUL in a name or the value included).
+bool storeProfileValue(const std::filesystem::path& path, const std::filesystem::path& lockPath,
+                       std::string_view section, std::string_view key, std::string_view value,
+                       SystemError& error);
+
+} // namespace zvu::platform

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace zvu::test {
+
+// A program started as a process, as a user or a script starts it. With pipes, its
+// standard output and error are caught; without them it has no standard handles at all, as
+// when it is started from Explorer.
+class ChildProcess {
+public:
+    enum class Streams { Pipes, None };
+    ChildProcess(const std::string& commandLine, Streams streams);
+    ~ChildProcess(); // ends it if it still runs
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool started() const { return m_process != nullptr; }
+    DWORD id() const { return m_processId; }
+
+    // Waits for its end; false when it did not end in time.
+    bool wait(DWORD timeoutMs);
+    DWORD exitCode() const;
+    // What it wrote, once it has ended.
+    std::string output();
+    std::string error();
+
+private:
+    HANDLE m_process = nullptr;
+    DWORD m_processId = 0;
+    HANDLE m_output = nullptr;
+    HANDLE m_error = nullptr;
+};
+
+// A program beside the running test executable.
+std::string besideThisProgram(const std::string& fileName);
+
+} // namespace zvu::test
