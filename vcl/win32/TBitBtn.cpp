@@ -1,0 +1,73 @@
+#include "TBitBtn.h"
+
+#include "win32_control.h"
+
+#include <commctrl.h>
+
+namespace zvu::vcl {
+
+namespace {
+
+constexpr COLORREF kTransparent = RGB(255, 0, 255);
+
+} // namespace
+
+TBitBtn::TBitBtn(TWinControl* AParent) : TWinControl(AParent) {
+    CreateChild("BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0);
+}
+
+TBitBtn::~TBitBtn() {
+    if (m_pictures != nullptr)
+        ::ImageList_Destroy(m_pictures);
+}
+
+void TBitBtn::SetKind(TBitBtnKind kind) {
+    m_kind = kind;
+    if (kind == TBitBtnKind::bkClose) {
+        SetCaption("&Close");
+        SetGlyph("close", "close");
+    }
+}
+
+void TBitBtn::SetGlyph(const std::string& normal, const std::string& disabled) {
+    HBITMAP enabledPicture = win32::loadPicture(normal);
+    HBITMAP disabledPicture = win32::loadPicture(disabled);
+    if (enabledPicture == nullptr)
+        return;
+    BITMAP size{};
+    ::GetObjectA(enabledPicture, sizeof size, &size);
+    HIMAGELIST pictures =
+        ::ImageList_Create(size.bmWidth, size.bmHeight, ILC_COLOR24 | ILC_MASK, 6, 0);
+    // One picture per state of the button: normal, hot, pressed, disabled, defaulted,
+    // stylus-hot.
+    for (int state = 0; state < 6; ++state) {
+        HBITMAP picture = state == 3 && disabledPicture != nullptr ? disabledPicture
+                                                                    : enabledPicture;
+        ::ImageList_AddMasked(pictures, picture, kTransparent);
+    }
+    ::DeleteObject(enabledPicture);
+    if (disabledPicture != nullptr)
+        ::DeleteObject(disabledPicture);
+    BUTTON_IMAGELIST list{};
+    list.himl = pictures;
+    list.margin = {2, 0, 2, 0};
+    list.uAlign = BUTTON_IMAGELIST_ALIGN_LEFT;
+    ::SendMessageA(Handle(), BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list));
+    if (m_pictures != nullptr)
+        ::ImageList_Destroy(m_pictures);
+    m_pictures = pictures;
+}
+
+void TBitBtn::Command(unsigned code) {
+    if (code != BN_CLICKED)
+        return;
+    // As in the component library, a Close button closes its form instead of calling OnClick.
+    if (m_kind == TBitBtnKind::bkClose) {
+        HWND form = ::GetAncestor(Handle(), GA_ROOT);
+        ::SendMessageA(form, WM_CLOSE, 0, 0);
+    } else if (OnClick) {
+        OnClick(this);
+    }
+}
+
+} // namespace zvu::vcl

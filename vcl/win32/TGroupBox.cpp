@@ -1,0 +1,28 @@
+#include "TGroupBox.h"
+
+#include "win32_control.h"
+
+#include <commctrl.h>
+
+namespace zvu::vcl {
+
+namespace {
+
+LRESULT CALLBACK groupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              UINT_PTR /*id*/, DWORD_PTR /*data*/) {
+    LRESULT result = 0;
+    if (win32::routeToControl(message, wParam, lParam, result))
+        return result;
+    if (message == WM_NCDESTROY)
+        ::RemoveWindowSubclass(window, groupBoxProc, 0);
+    return ::DefSubclassProc(window, message, wParam, lParam);
+}
+
+} // namespace
+
+TGroupBox::TGroupBox(TWinControl* AParent) : TWinControl(AParent) {
+    CreateChild("BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
+    ::SetWindowSubclass(Handle(), groupBoxProc, 0, 0);
+}
+
+} // namespace zvu::vcl

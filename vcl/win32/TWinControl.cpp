@@ -1,0 +1,145 @@
+#include "TWinControl.h"
+
+#include "win32_control.h"
+
+#include <algorithm>
+
+namespace zvu::vcl {
+
+namespace {
+
+constexpr const char* kControlProperty = "zvu.control";
+
+// Ids of our controls start above the dialog's command ids (IDOK, IDCANCEL, ...).
+unsigned nextControlId() {
+    static unsigned next = 100;
+    return next++;
+}
+
+const TFont& defaultFont() {
+    static const TFont font{{"MS Sans Serif"}, 11, false};
+    return font;
+}
+
+} // namespace
+
+TWinControl::TWinControl(TWinControl* AParent) : TComponent(AParent), m_parent(AParent) {
+    if (m_parent != nullptr)
+        m_parent->m_controls.push_back(this);
+}
+
+TWinControl::~TWinControl() {
+    // The controls inside go first, while this window still exists.
+    freeOwned();
+    if (m_parent != nullptr) {
+        auto& list = m_parent->m_controls;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    if (m_handle != nullptr) {
+        ::RemovePropA(m_handle, kControlProperty);
+        ::RemovePropA(m_handle, win32::kNameProperty);
+        ::DestroyWindow(m_handle);
+    }
+    if (m_nameAtom != 0)
+        ::GlobalDeleteAtom(m_nameAtom);
+}
+
+void TWinControl::CreateChild(const char* windowClass, unsigned long style, unsigned long exStyle) {
+    HWND window = ::CreateWindowExA(
+        exStyle, windowClass, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+        m_parent->Handle(),
+        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nextControlId())), win32::instance(),
+        nullptr);
+    Attach(window);
+}
+
+void TWinControl::Attach(HWND__* window) {
+    m_handle = window;
+    if (m_handle == nullptr)
+        return;
+    ::SetPropA(m_handle, kControlProperty, this);
+    if (m_nameAtom != 0)
+        ::SetPropA(m_handle, win32::kNameProperty,
+                   reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(m_nameAtom)));
+    applyFont();
+}
+
+TWinControl* TWinControl::FromHandle(HWND__* window) {
+    if (window == nullptr)
+        return nullptr;
+    return static_cast<TWinControl*>(::GetPropA(window, kControlProperty));
+}
+
+void TWinControl::SetName(const std::string& name) {
+    TComponent::SetName(name);
+    if (m_nameAtom != 0)
+        ::GlobalDeleteAtom(m_nameAtom);
+    m_nameAtom = name.empty() ? 0 : ::GlobalAddAtomA(name.c_str());
+    if (m_handle != nullptr)
+        ::SetPropA(m_handle, win32::kNameProperty,
+                   reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(m_nameAtom)));
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+    m_left = left;
+    m_top = top;
+    m_width = width;
+    m_height = height;
+    if (m_handle != nullptr)
+        ::SetWindowPos(m_handle, nullptr, Scale(left), Scale(top), Scale(width), Scale(height),
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int TWinControl::Scale(int designPixels) const {
+    return win32::scale(designPixels);
+}
+
+void TWinControl::SetFont(const TFont& font) {
+    m_font = font;
+    applyFont();
+}
+
+const TFont& TWinControl::Font() const {
+    if (m_font)
+        return *m_font;
+    return m_parent != nullptr ? m_parent->Font() : defaultFont();
+}
+
+void TWinControl::applyFont() {
+    if (m_handle != nullptr)
+        ::SendMessageA(m_handle, WM_SETFONT, reinterpret_cast<WPARAM>(win32::fontFor(Font())),
+                       TRUE);
+    FontChanged();
+    for (TWinControl* control : m_controls)
+        if (!control->m_font)
+            control->applyFont();
+}
+
+void TWinControl::SetFocus() {
+    if (m_handle != nullptr)
+        ::SetFocus(m_handle);
+}
+
+void TWinControl::Command(unsigned /*code*/) {}
+
+HBRUSH__* TWinControl::ControlColor(HDC__* /*dc*/) {
+    return nullptr;
+}
+
+std::string TWinControl::WindowBytes() const {
+    if (m_handle == nullptr)
+        return {};
+    const LRESULT length = ::SendMessageA(m_handle, WM_GETTEXTLENGTH, 0, 0);
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    const LRESULT got = ::SendMessageA(m_handle, WM_GETTEXT, text.size(),
+                                       reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(got));
+    return text;
+}
+
+void TWinControl::SetWindowBytes(const std::string& text) {
+    if (m_handle != nullptr)
+        ::SendMessageA(m_handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+} // namespace zvu::vcl

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "TComponent.h"
+#include "VclTypes.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The system's handle types, declared as <windows.h> declares them, so that the forms do not
+// see the system headers and their macros.
+struct HWND__;
+struct HDC__;
+struct HBRUSH__;
+
+namespace zvu::vcl {
+
+// What every control and form is: one native window, owned by this object and destroyed with
+// it (after the controls inside it). Geometry is given in pixels at 96 dpi and scaled by the
+// system's DPI. The designer's name is the window's "zvu.name" property (a global atom), so
+// other programs, tests included, find the window by it; each control also has an id of its
+// own on its form.
+class TWinControl : public TComponent {
+public:
+    ~TWinControl() override;
+
+    HWND__* Handle() const { return m_handle; }
+    TWinControl* Parent() const { return m_parent; }
+    void SetName(const std::string& name) override;
+    void SetBounds(int left, int top, int width, int height);
+    // Without a font of its own a control takes its parent's, and follows its changes.
+    void SetFont(const TFont& font);
+    const TFont& Font() const;
+    void SetFocus();
+
+    // The control a window handle belongs to, if any.
+    static TWinControl* FromHandle(HWND__* window);
+
+    // What the parent window is told about this control.
+    virtual void Command(unsigned code);
+    // The brush (and the colours set on dc) of a control that paints itself in other than
+    // the system's colours; nullptr for the system's.
+    virtual HBRUSH__* ControlColor(HDC__* dc);
+
+protected:
+    explicit TWinControl(TWinControl* AParent);
+    // Makes a child window of a system class in the parent; the control owns it from then on.
+    void CreateChild(const char* windowClass, unsigned long style, unsigned long exStyle);
+    // Takes a window of its own making (a form's).
+    void Attach(HWND__* window);
+    virtual void FontChanged() {}
+    int Scale(int designPixels) const;
+    int Left() const { return m_left; }
+    int Top() const { return m_top; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    // The window text in the ANSI code page.
+    std::string WindowBytes() const;
+    void SetWindowBytes(const std::string& text);
+
+private:
+    void applyFont();
+
+    HWND__* m_handle = nullptr;
+    TWinControl* m_parent = nullptr;
+    std::vector<TWinControl*> m_controls;
+    std::optional<TFont> m_font;
+    unsigned short m_nameAtom = 0;
+    int m_left = 0;
+    int m_top = 0;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+} // namespace zvu::vcl

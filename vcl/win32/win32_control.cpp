@@ -1,0 +1,206 @@
+#include "win32_control.h"
+
+#include "TWinControl.h"
+
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+namespace zvu::vcl::win32 {
+
+namespace {
+
+// Faces with the widths the captions were fitted to, for where the named one is missing.
+std::vector<std::string> substitutes(const std::string& face) {
+    if (face == "MS Sans Serif")
+        return {"Microsoft Sans Serif", "Tahoma", "Arial", "Liberation Sans"};
+    if (face == "Arial")
+        return {"Liberation Sans", "Arimo"};
+    return {};
+}
+
+int CALLBACK noteFace(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) {
+    *reinterpret_cast<bool*>(found) = true;
+    return 0;
+}
+
+bool faceInstalled(const std::string& face) {
+    static std::map<std::string, bool> known;
+    if (const auto it = known.find(face); it != known.end())
+        return it->second;
+    LOGFONTA query{};
+    query.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynA(query.lfFaceName, face.c_str(), LF_FACESIZE);
+    bool found = false;
+    HDC screen = ::GetDC(nullptr);
+    ::EnumFontFamiliesExA(screen, &query, noteFace, reinterpret_cast<LPARAM>(&found), 0);
+    ::ReleaseDC(nullptr, screen);
+    known[face] = found;
+    return found;
+}
+
+std::string chooseFace(const std::vector<std::string>& families) {
+    for (const std::string& face : families)
+        if (faceInstalled(face))
+            return face;
+    for (const std::string& face : families)
+        for (const std::string& other : substitutes(face))
+            if (faceInstalled(other))
+                return other;
+    // The font mapper picks one.
+    return families.empty() ? std::string("MS Shell Dlg") : families.front();
+}
+
+// The fonts live as long as the process: controls share them and may outlive each other.
+class FontCache {
+public:
+    ~FontCache() {
+        for (const auto& entry : m_fonts)
+            ::DeleteObject(entry.second);
+    }
+    HFONT get(const std::string& face, int height, bool bold) {
+        const auto key = std::make_tuple(face, height, bold);
+        if (const auto it = m_fonts.find(key); it != m_fonts.end())
+            return it->second;
+        LOGFONTA description{};
+        description.lfHeight = -height; // the character height, without the internal leading
+        description.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+        description.lfCharSet = DEFAULT_CHARSET;
+        description.lfOutPrecision = OUT_DEFAULT_PRECIS;
+        description.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+        description.lfQuality = DEFAULT_QUALITY;
+        description.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
+        lstrcpynA(description.lfFaceName, face.c_str(), LF_FACESIZE);
+        HFONT font = ::CreateFontIndirectA(&description);
+        m_fonts.emplace(key, font);
+        return font;
+    }
+
+private:
+    std::map<std::tuple<std::string, int, bool>, HFONT> m_fonts;
+};
+
+struct PassHold {
+    int depth = 0;
+    std::vector<HWND> held;
+};
+
+PassHold& passHold() {
+    static PassHold hold;
+    return hold;
+}
+
+} // namespace
+
+HINSTANCE instance() {
+    return ::GetModuleHandleA(nullptr);
+}
+
+int systemDpi() {
+    static const int dpi = [] {
+        HDC screen = ::GetDC(nullptr);
+        const int value = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
+        ::ReleaseDC(nullptr, screen);
+        return value > 0 ? value : 96;
+    }();
+    return dpi;
+}
+
+int scale(int designPixels) {
+    return ::MulDiv(designPixels, systemDpi(), 96);
+}
+
+HFONT fontFor(const TFont& font) {
+    static FontCache cache;
+    const int height = font.height > 0 ? scale(font.height) : scale(11);
+    return cache.get(chooseFace(font.families), height, font.bold);
+}
+
+COLORREF colorOf(TColor color) {
+    switch (color) {
+    case TColor::clWindowText:
+        return ::GetSysColor(COLOR_WINDOWTEXT);
+    case TColor::clWindow:
+        return ::GetSysColor(COLOR_WINDOW);
+    case TColor::clBtnFace:
+        return ::GetSysColor(COLOR_BTNFACE);
+    case TColor::clBlack:
+        return RGB(0, 0, 0);
+    }
+    return RGB(0, 0, 0);
+}
+
+HBRUSH brushOf(TColor color) {
+    switch (color) {
+    case TColor::clWindowText:
+        return ::GetSysColorBrush(COLOR_WINDOWTEXT);
+    case TColor::clWindow:
+        return ::GetSysColorBrush(COLOR_WINDOW);
+    case TColor::clBtnFace:
+        return ::GetSysColorBrush(COLOR_BTNFACE);
+    case TColor::clBlack:
+        return static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+    }
+    return static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+}
+
+HBITMAP loadPicture(const std::string& name) {
+    return static_cast<HBITMAP>(
+        ::LoadImageA(instance(), name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+}
+
+bool routeToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+    case WM_COMMAND: {
+        // Enter and Esc come from IsDialogMessage as IDOK and IDCANCEL with no control:
+        // no button of ours has those ids, so they press nothing.
+        TWinControl* control = TWinControl::FromHandle(reinterpret_cast<HWND>(lParam));
+        if (control == nullptr)
+            return false;
+        control->Command(HIWORD(wParam));
+        result = 0;
+        return true;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN: {
+        TWinControl* control = TWinControl::FromHandle(reinterpret_cast<HWND>(lParam));
+        if (control == nullptr)
+            return false;
+        HBRUSH brush = control->ControlColor(reinterpret_cast<HDC>(wParam));
+        if (brush == nullptr)
+            return false;
+        result = reinterpret_cast<LRESULT>(brush);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void beginPassHold() {
+    ++passHold().depth;
+}
+
+std::vector<HWND> endPassHold() {
+    PassHold& hold = passHold();
+    if (--hold.depth > 0)
+        return {};
+    std::vector<HWND> held;
+    held.swap(hold.held);
+    return held;
+}
+
+bool holdCloseDuringPass(HWND form) {
+    PassHold& hold = passHold();
+    if (hold.depth == 0)
+        return false;
+    for (HWND known : hold.held)
+        if (known == form)
+            return true;
+    hold.held.push_back(form);
+    return true;
+}
+
+} // namespace zvu::vcl::win32
