@@ -4,18 +4,15 @@
 # (never reads), held by a small host program for the length of the run.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=wine-session.sh
+. "$top/scripts/wine-session.sh"
 build="${ZVU_WINDOWS_BUILD_DIR:-$top/build-windows}"
 [ -f "$build/CTestTestfile.cmake" ] || {
     echo "No Windows build in $build: run scripts/build-windows.sh first" >&2
     exit 1
 }
 
-export WINEPREFIX="$build/wine"
-export WINEARCH=win64
-export WINEDEBUG=-all
-# No .NET or HTML engine: nothing here needs them, and a fresh prefix would offer to fetch them.
-export WINEDLLOVERRIDES="mscoree=;mshtml="
-mkdir -p "$WINEPREFIX" "$build/host"
+mkdir -p "$build/host"
 
 # The far end runs on the host: Wine has no pseudo-terminals of its own.
 helper="$build/host/pty_far_end"
@@ -32,27 +29,11 @@ cleanup() {
         kill "$helper_pid" 2>/dev/null || true
         wait "$helper_pid" 2>/dev/null || true
     fi
-    wineserver -k >/dev/null 2>&1 || true
+    zvu_wine_stop
 }
 trap cleanup EXIT
 
-# Windows need a graphics driver: without a display Wine's null driver, which creates them
-# and lets tests drive them by messages; with one (Xvfb, say) the X11 driver, so they can be
-# seen. The prefix's services read it when they start, so the server that made the prefix
-# and started them is ended once the choice is written.
-drivers='HKCU\Software\Wine\Drivers'
-if [ -z "${DISPLAY:-}" ]; then
-    wine reg add "$drivers" /v Graphics /d null /f </dev/null >/dev/null 2>&1
-else
-    wine reg delete "$drivers" /v Graphics /f </dev/null >/dev/null 2>&1 || true
-fi
-wineserver -k >/dev/null 2>&1 || true
-wineserver -w >/dev/null 2>&1 || true
-
-# A server that outlives each test, and the prefix's services started before any test
-# starts: they would otherwise inherit CTest's pipes and make it wait for them.
-wineserver -p >/dev/null 2>&1
-wine cmd /c exit </dev/null >/dev/null 2>&1
+zvu_wine_start "$build/wine"
 
 ready="$build/host/pty_far_end.ready"
 rm -f "$ready"

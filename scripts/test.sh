@@ -32,6 +32,9 @@ done
 
 # The Windows side: cross-built with mingw-w64, its tests run under Wine.
 "$top/scripts/build-windows.sh" --test
+# The Windows installer of that tree: installed, run once against the simulated box (this
+# tree's) and removed under Wine.
+ZVU_HOST_BUILD_DIR="$build" "$top/scripts/check-windows-installer.sh"
 
 # The suite last, so its summary closes the output.
 export QT_QPA_PLATFORM=offscreen

@@ -1,0 +1,340 @@
+#!/usr/bin/env bash
+# Builds the Windows installer and checks it under Wine, in a throw-away prefix, the way a
+# user meets it. For all users (what an administrator gets, as Wine's user is one): the silent
+# install (/S), the program files, the Start menu entries and the entry in Apps & features;
+# one pass of the installed zvupdate.exe against the simulated box on COM2; the silent
+# uninstall that entry names, after which no file or entry of the installer may be left and
+# the settings, the log and the element files must be as the pass left them. Then the same
+# install and uninstall for the current user alone (/CurrentUser), without the pass.
+# The simulated box comes from the host tree ZVU_HOST_BUILD_DIR (default build/, as the
+# demo's). Exits non-zero on any failure.
+set -euo pipefail
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=wine-session.sh
+. "$top/scripts/wine-session.sh"
+pass_bound=240 # seconds; a pass with the sample files takes about 100 under Wine
+
+failures=0
+fail() {
+    echo "check-windows-installer: FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+pass() { echo "check-windows-installer: ok: $*"; }
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/zvu-check-setup-XXXXXX")"
+box_pid=""
+cleanup() {
+    set +e
+    if [ -n "$box_pid" ]; then
+        kill "$box_pid" 2>/dev/null
+        wait "$box_pid" 2>/dev/null
+    fi
+    zvu_wine_stop
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# --- The installer and the box ---------------------------------------------------------------
+# The build goes on showing; its last line is the installer's path.
+"$top/scripts/package-windows.sh" | tee "$work/package-windows.out"
+setup="$(tail -n 1 "$work/package-windows.out")"
+[ -f "$setup" ] || { echo "check-windows-installer: package-windows.sh gave no installer" >&2; exit 1; }
+version="$(basename "$setup")"
+version="${version#zvu-}"
+version="${version%-setup.exe}"
+echo "check-windows-installer: checking $setup"
+
+host_build="${ZVU_HOST_BUILD_DIR:-$top/build}"
+if [ ! -f "$host_build/CMakeCache.txt" ]; then
+    "$top/scripts/install-deps.sh"
+    cmake -S "$top" -B "$host_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DZVU_BUILD_TESTS=OFF >/dev/null
+fi
+cmake --build "$host_build" --target zvbox
+zvbox="$host_build/tools/zvbox/zvbox"
+
+# --- Wine --------------------------------------------------------------------------------------
+zvu_wine_start "$work/wine"
+echo "check-windows-installer: Wine prefix $WINEPREFIX ready"
+
+# The folders as Windows names them and where they are on this side.
+windows_variable() { wine cmd /c echo "%$1%" </dev/null 2>/dev/null | tr -d '\r'; }
+# Drive C: is the prefix's drive_c; Wine made its folders with the case their names have.
+unix_path() {
+    local path="${1#[Cc]:\\}"
+    echo "$WINEPREFIX/drive_c/${path//\\//}"
+}
+# A path on drive C: as snapshot() lists it.
+listed_path() { echo ".${1#"$WINEPREFIX/drive_c"}"; }
+temp_listed="$(listed_path "$(unix_path "$temp")")"
+appdata="$(windows_variable APPDATA)"
+local_appdata="$(windows_variable LOCALAPPDATA)"
+program_data="$(windows_variable ProgramData)"
+program_files="$(windows_variable ProgramFiles)"
+temp="$(windows_variable TEMP)"
+for folder in "$appdata" "$local_appdata" "$program_data" "$program_files" "$temp"; do
+    [[ "$folder" == C:\\* ]] || { echo "check-windows-installer: odd folder '$folder'" >&2; exit 1; }
+done
+
+uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\zvu'
+# Prints the values of the entry in Apps & features under root $1 as "name<TAB>data" lines;
+# fails when there is no entry.
+registry_entry() {
+    local output
+    output="$(wine reg query "$1\\$uninstall_key" </dev/null 2>/dev/null | tr -d '\r')" || return 1
+    sed -n 's/^    \([^ ]*\)    REG_[A-Z_]*    \(.*\)$/\1\t\2/p' <<<"$output"
+}
+registry_value() { awk -F '\t' -v name="$2" '$1 == name { print $2 }' "$1"; }
+
+# Prints "target=<path>" and "folder=<working folder>" of a shortcut (.lnk): the target as
+# the local path of its link information, the folder from its string data.
+shortcut_fields() {
+    local bytes
+    bytes="$(od -An -tx1 -v "$1" | tr -d ' \n')"
+    byte() { echo $((16#${bytes:$((2 * $1)):2})); }
+    u16() { echo $(($(byte "$1") | $(byte $(($1 + 1))) << 8)); }
+    u32() { echo $(($(u16 "$1") | $(u16 $(($1 + 2))) << 16)); }
+    local flags at=76 info base text="" count i char
+    flags="$(u32 20)"
+    ((flags & 0x01)) && at=$((at + 2 + $(u16 $at)))  # the target's item list
+    if ((flags & 0x02)); then                          # the link information
+        info=$at
+        base=$((info + $(u32 $((info + 16)))))
+        while (($(byte $base) != 0)); do
+            text+="$(printf '%b' "\\x${bytes:$((2 * base)):2}")"
+            base=$((base + 1))
+        done
+        echo "target=$text"
+        at=$((info + $(u32 $info)))
+    fi
+    ((flags & 0x80)) || return 1                       # string data in UTF-16 (ASCII read here)
+    for bit in 0x04 0x08 0x10; do                      # name, relative path, working folder
+        ((flags & bit)) || continue
+        count=$(u16 $at)
+        text=""
+        for ((i = 0; i < count; i++)); do
+            char=$(u16 $((at + 2 + 2 * i)))
+            # Wine counts and writes a closing NUL.
+            ((char == 0)) && break
+            text+="$(printf '%b' "\\x$(printf %02x "$char")")"
+        done
+        [ "$bit" = 0x10 ] && echo "folder=$text"
+        at=$((at + 2 + 2 * count))
+    done
+}
+
+# Every path on drive C: but the temporary folders, where the uninstaller runs from a copy.
+snapshot() {
+    (cd "$WINEPREFIX/drive_c" && find . \( -path "$temp_listed" -o -ipath './windows/temp' \) \
+        -prune -o -print | sort)
+}
+
+# The user's files: the settings, and the element directory with its log.
+settings_dir="$(unix_path "$appdata\\zvu")"
+keps_windows='C:\keps'
+keps="$(unix_path "$keps_windows")"
+users_files() { find "$settings_dir" "$keps" -type f -exec sha256sum {} + 2>/dev/null | sort; }
+
+# --- Install -----------------------------------------------------------------------------------
+# check_install <mode> <setup flags...>: installs silently and checks what the mode puts where.
+# Sets instdir (Windows path), menu (Unix path) and root for the uninstall.
+check_install() {
+    local mode="$1"
+    shift
+    case "$mode" in
+    all)
+        instdir="$program_files\\zvu"
+        menu="$(unix_path "$program_data\\Microsoft\\Windows\\Start Menu\\Programs")"
+        root=HKLM other_root=HKCU switch=/AllUsers
+        ;;
+    current)
+        instdir="$local_appdata\\Programs\\zvu"
+        menu="$(unix_path "$appdata\\Microsoft\\Windows\\Start Menu\\Programs")"
+        root=HKCU other_root=HKLM switch=/CurrentUser
+        ;;
+    esac
+    local dir
+    dir="$(unix_path "$instdir")"
+
+    local code=0
+    wine "$setup" /S "$@" </dev/null >"$work/setup.out" 2>&1 || code=$?
+    if [ $code -ne 0 ]; then
+        fail "[$mode] $(basename "$setup") /S${*:+ $*} exited with $code: $(cat "$work/setup.out")"
+        return 1
+    fi
+    pass "[$mode] $(basename "$setup") /S${*:+ $*} installed into $instdir"
+
+    local listed wanted
+    listed="$(cd "$dir" 2>/dev/null && find . -mindepth 1 | sed 's:^\./::' | sort)"
+    wanted="$(printf '%s\n' README.md Uninstall.exe copyright.txt zvuconf.exe zvupdate.exe | sort)"
+    if [ "$listed" = "$wanted" ]; then
+        pass "[$mode] the program folder holds $(tr '\n' ' ' <<<"$listed")"
+    else
+        fail "[$mode] the program folder holds '$(tr '\n' ' ' <<<"$listed")'," \
+             "wanted '$(tr '\n' ' ' <<<"$wanted")'"
+    fi
+    for program in zvupdate zvuconf; do
+        file -b "$dir/$program.exe" 2>/dev/null | grep -q "^PE32+ executable (GUI) x86-64" \
+            || fail "[$mode] $program.exe is no 64-bit Windows GUI program: $(file -b "$dir/$program.exe")"
+    done
+
+    local name target link fields
+    for name in "Zenivox Updater Configuration:zvuconf" "Zenivox Updater:zvupdate"; do
+        target="$instdir\\${name#*:}.exe"
+        link="$menu/${name%%:*}.lnk"
+        if [ ! -f "$link" ]; then
+            fail "[$mode] no Start menu entry \"${name%%:*}\" ($link)"
+        elif fields="$(shortcut_fields "$link")" \
+            && [ "$fields" = "$(printf 'target=%s\nfolder=%s' "$target" "$instdir")" ]; then
+            pass "[$mode] Start menu entry \"${name%%:*}\" starts $target in its folder"
+        else
+            fail "[$mode] \"${name%%:*}\" does not start $target in $instdir:" \
+                 "$(tr '\n' ' ' <<<"$fields")"
+        fi
+    done
+
+    if ! registry_entry "$root" >"$work/entry"; then
+        fail "[$mode] no entry $root\\$uninstall_key"
+        return 1
+    fi
+    local field expected got bad=0
+    for field in "DisplayName=Zenivox Updater" "DisplayVersion=$version" \
+        "Publisher=The zvu developers" "DisplayIcon=$instdir\\zvuconf.exe" \
+        "InstallLocation=$instdir" "UninstallString=\"$instdir\\Uninstall.exe\" $switch" \
+        "QuietUninstallString=\"$instdir\\Uninstall.exe\" $switch /S"; do
+        expected="${field#*=}"
+        got="$(registry_value "$work/entry" "${field%%=*}")"
+        if [ "$got" != "$expected" ]; then
+            fail "[$mode] $root\\...\\zvu ${field%%=*} is '$got', wanted '$expected'"
+            bad=1
+        fi
+    done
+    [ $bad -eq 0 ] && pass "[$mode] Apps & features: $(registry_value "$work/entry" DisplayName)" \
+        "$(registry_value "$work/entry" DisplayVersion) by $(registry_value "$work/entry" Publisher)" \
+        "under $root, with its icon and a silent uninstall"
+    if registry_entry "$other_root" >/dev/null; then
+        fail "[$mode] an entry under $other_root too"
+    fi
+    return 0
+}
+
+# check_uninstall <mode>: runs the silent uninstall of the entry and checks that nothing the
+# installer made is left: drive C: as before the install (but for the user's files, which the
+# pass made), and no entry.
+check_uninstall() {
+    local mode="$1" quiet exe arguments
+    quiet="$(registry_value "$work/entry" QuietUninstallString)"
+    exe="${quiet#\"}"
+    exe="${exe%%\"*}"
+    arguments="${quiet#"\"$exe\""}"
+    # shellcheck disable=SC2086 # the arguments are words
+    if ! wine "$exe" $arguments </dev/null >"$work/uninstall.out" 2>&1; then
+        fail "[$mode] $quiet failed: $(cat "$work/uninstall.out")"
+        return 0
+    fi
+    # The uninstaller goes on from a copy of itself in the temporary folder and returns at
+    # once; removing the entry is its last step.
+    local waited=0
+    while registry_entry "$root" >/dev/null && [ $waited -lt 120 ]; do
+        sleep 0.5
+        waited=$((waited + 1))
+    done
+    if registry_entry "$root" >/dev/null; then
+        fail "[$mode] the entry in Apps & features is still there 60 s after $quiet"
+    else
+        pass "[$mode] $quiet removed the entry in Apps & features"
+    fi
+
+    local settings_listed keps_listed
+    settings_listed="$(listed_path "$settings_dir")"
+    keps_listed="$(listed_path "$keps")"
+    snapshot | grep -vxF -e "$settings_listed" -e "$keps_listed" \
+        | grep -vF -e "$settings_listed/" -e "$keps_listed/" >"$work/after" || true
+    if diff "$work/before" "$work/after" >"$work/left"; then
+        pass "[$mode] no file or folder of the installation is left on drive C:"
+    else
+        fail "[$mode] the uninstall left or made: $(grep '^[<>]' "$work/left" | tr '\n' ' ')"
+    fi
+}
+
+# --- For all users, with a pass ------------------------------------------------------------------
+snapshot >"$work/before"
+if check_install all; then
+    # The settings: the box on COM2 at 9600 baud, both updates on, and a last uploaded file
+    # that is not in the directory, so the newest one goes out.
+    mkdir -p "$settings_dir"
+    printf '%s\r\n' "[Settings]" "Commport=2" "Baudrate=9600" "Rom=0" \
+        "[Options]" "Kepler=1" "Time=1" \
+        "[File]" "LastFile=orbs000n.ele" "PathKepler=$keps_windows\\" >"$settings_dir/ZVU.INI"
+    cp -r "$top/examples/keps" "$keps"
+    touch -d '2 days ago' "$keps/Freq.dat" "$keps/orbs354n.ele"
+    touch -d '1 day ago' "$keps/orbs355n.ele"
+
+    "$zvbox" --port 2 --config-dir "$work/box" --prompt '\r\n>' \
+        --transcript "$work/box-transcript.txt" --ready-file "$work/box.ready" >/dev/null &
+    box_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$work/box.ready" ] && break
+        kill -0 "$box_pid" 2>/dev/null || { echo "zvbox ended before it was ready" >&2; exit 1; }
+        sleep 0.1
+    done
+    [ -s "$work/box.ready" ] || { echo "zvbox was not ready within 10 s" >&2; exit 1; }
+    ln -sfn "$(head -n 1 "$work/box.ready")" "$WINEPREFIX/dosdevices/com2"
+
+    echo "check-windows-installer: one pass of $instdir\\zvupdate.exe against the box on COM2" \
+         "(about 100 s) ..."
+    started=$SECONDS
+    code=0
+    timeout "$pass_bound" wine "$instdir\\zvupdate.exe" </dev/null >"$work/zvupdate.out" 2>&1 \
+        || code=$?
+    sleep 0.5 # the box takes the last bytes
+    kill "$box_pid" 2>/dev/null || true
+    wait "$box_pid" 2>/dev/null || true
+    box_pid=""
+    log="$(tr -d '\r' <"$keps/ZVU.LOG" 2>/dev/null || true)"
+    last_file="$(grep -i '^LastFile=' "$settings_dir/ZVU.INI" | tr -d '\r')"
+    if [ $code -eq 0 ] && grep -qxF "Uploaded new kepler file" <<<"$log" \
+        && grep -qxF "Updating clock Zenivox" <<<"$log" \
+        && [ "$(tail -n 1 <<<"$log")" = "============================================" ] \
+        && [ "$last_file" = "LastFile=orbs355n.ele" ] \
+        && [ "$(grep -o '<1A>' "$work/box-transcript.txt" | wc -l)" -eq 2 ]; then
+        pass "the installed zvupdate.exe made a whole pass in $((SECONDS - started)) s:" \
+             "ZVU.LOG written, $last_file, $(grep -c '  rx  ' "$work/box-transcript.txt") lines" \
+             "received by the box"
+    else
+        fail "the pass of the installed zvupdate.exe (exit code $code, $((SECONDS - started)) s," \
+             "$last_file)"
+        echo "=== zvupdate's output ===" >&2
+        cat "$work/zvupdate.out" >&2
+        echo "=== ZVU.LOG ===" >&2
+        printf '%s\n' "$log" >&2
+        echo "=== the box's transcript ===" >&2
+        cat "$work/box-transcript.txt" >&2
+    fi
+    users_files >"$work/users-files"
+    check_uninstall all
+    if users_files | diff "$work/users-files" - >/dev/null; then
+        pass "[all] ZVU.INI, ZVU.LOG and the element files are as the pass left them"
+    else
+        fail "[all] the uninstall changed the user's files: $(users_files | diff "$work/users-files" - | tr '\n' ' ')"
+    fi
+fi
+
+# --- For the current user alone ------------------------------------------------------------------
+[ -f "$work/users-files" ] || users_files >"$work/users-files"
+if check_install current /CurrentUser; then
+    check_uninstall current
+    if users_files | diff "$work/users-files" - >/dev/null; then
+        pass "[current] ZVU.INI, ZVU.LOG and the element files are untouched"
+    else
+        fail "[current] the user's files changed: $(users_files | diff "$work/users-files" - | tr '\n' ' ')"
+    fi
+fi
+
+if [ $failures -ne 0 ]; then
+    echo "check-windows-installer: $failures check(s) failed" >&2
+    exit 1
+fi
+echo "check-windows-installer: the installer passed every check"
