@@ -3,7 +3,9 @@
 # data/windows/NSIS.template.in with the values below and the files the install rules stage.
 # Included by cmake/Packaging.cmake.
 
-# Beside the programs: what they are and their licence.
+# The programs in the top of their folder, beside the uninstaller, as Windows programs are;
+# then what they are and their licence.
+install(TARGETS zvupdate zvuconf RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/data/copyright DESTINATION . RENAME copyright.txt)
 
