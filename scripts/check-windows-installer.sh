@@ -12,7 +12,7 @@ set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=wine-session.sh
 . "$top/scripts/wine-session.sh"
-pass_bound=240 # seconds; a pass with the sample files takes about 100 under Wine
+pass_bound=240 # seconds; a pass with the sample files takes about 45
 
 failures=0
 fail() {
@@ -68,7 +68,6 @@ unix_path() {
 }
 # A path on drive C: as snapshot() lists it.
 listed_path() { echo ".${1#"$WINEPREFIX/drive_c"}"; }
-temp_listed="$(listed_path "$(unix_path "$temp")")"
 appdata="$(windows_variable APPDATA)"
 local_appdata="$(windows_variable LOCALAPPDATA)"
 program_data="$(windows_variable ProgramData)"
@@ -77,6 +76,7 @@ temp="$(windows_variable TEMP)"
 for folder in "$appdata" "$local_appdata" "$program_data" "$program_files" "$temp"; do
     [[ "$folder" == C:\\* ]] || { echo "check-windows-installer: odd folder '$folder'" >&2; exit 1; }
 done
+temp_listed="$(listed_path "$(unix_path "$temp")")"
 
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\zvu'
 # Prints the values of the entry in Apps & features under root $1 as "name<TAB>data" lines;
@@ -284,7 +284,7 @@ if check_install all; then
     ln -sfn "$(head -n 1 "$work/box.ready")" "$WINEPREFIX/dosdevices/com2"
 
     echo "check-windows-installer: one pass of $instdir\\zvupdate.exe against the box on COM2" \
-         "(about 100 s) ..."
+         "(about 45 s) ..."
     started=$SECONDS
     code=0
     timeout "$pass_bound" wine "$instdir\\zvupdate.exe" </dev/null >"$work/zvupdate.out" 2>&1 \
