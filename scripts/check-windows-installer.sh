@@ -236,10 +236,9 @@ check_uninstall() {
     fi
     # The uninstaller goes on from a copy of itself in the temporary folder and returns at
     # once; removing the entry is its last step.
-    local waited=0
-    while registry_entry "$root" >/dev/null && [ $waited -lt 120 ]; do
+    local deadline=$((SECONDS + 60))
+    while registry_entry "$root" >/dev/null && [ $SECONDS -lt $deadline ]; do
         sleep 0.5
-        waited=$((waited + 1))
     done
     if registry_entry "$root" >/dev/null; then
         fail "[$mode] the entry in Apps & features is still there 60 s after $quiet"
