@@ -10,9 +10,17 @@ struct Search {
     HWND found = nullptr;
 };
 
+// Atoms ignore case: "memo1" of the monitor reads back as the main window's "Memo1" once
+// both exist. No two controls of one window differ in case alone.
+bool sameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           ::CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
+                            b.data(), static_cast<int>(b.size())) == CSTR_EQUAL;
+}
+
 BOOL CALLBACK matchName(HWND window, LPARAM searchPointer) {
     auto& search = *reinterpret_cast<Search*>(searchPointer);
-    if (controlName(window) != search.name)
+    if (!sameName(controlName(window), search.name))
         return TRUE;
     search.found = window;
     return FALSE;

@@ -6,9 +6,13 @@
 #include "TGroupBox.h"
 #include "TLabel.h"
 #include "TMemo.h"
+#include "Unit1.h"
+#include "Unit2.h"
 #include "Zvuconf.h"
 #include "application.h"
+#include "clock.h"
 #include "control_finder.h"
+#include "temp_config.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +220,23 @@ TEST_F(ControlsTest, ConfigurationDialogHasItsNamedControlsAtTheirIds) {
     EXPECT_EQ(fontOf(findControl(form.Handle(), "GroupBox3")).lfWeight, FW_BOLD);
     EXPECT_EQ(fontOf(findControl(form.Handle(), "Commport")).lfHeight,
               -::MulDiv(12, ::GetDeviceCaps(::GetDC(nullptr), LOGPIXELSY), 96));
+}
+
+TEST_F(ControlsTest, UpdaterWindowsHaveTheirNamedControlsAtTheirIds) {
+    TempConfig config;
+    zvupdate::TForm1 form1(platform::systemClock(), zvupdate::TForm1::TimerStart::Stopped);
+    zvupdate::TForm2 form2;
+    const std::pair<const char*, int> controls[] = {
+        {"GroupBox1", 100}, {"Label1", 101},  {"Label6", 105},    {"Label7", 106},
+        {"Label8", 107},    {"Label12", 110}, {"GroupBox2", 111}, {"Memo1", 112},
+    };
+    for (const auto& [name, id] : controls) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(::GetDlgCtrlID(findControl(form1.Handle(), name)), id);
+    }
+    EXPECT_EQ(::GetDlgCtrlID(findControl(form2.Handle(), "memo1")), 101);
+    EXPECT_EQ(sentText(findControl(form1.Handle(), "Label7")), "0") << "no settings: port 0";
+    zvupdate::ResetGlobalsForTest();
 }
 
 } // namespace
