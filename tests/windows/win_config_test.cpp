@@ -134,7 +134,8 @@ TEST_F(ConfigProgram, ShowsDefaultsWithoutFileAndFirstSaveWritesAllSevenKeys) {
 
     click("BitBtn2");
     EXPECT_TRUE(waitForFile(kDefaultsFile)) << readFile(config.iniPath());
-    EXPECT_EQ(waitForBoxOfProcess(program->id(), 300ms), std::nullopt) << "a Save shows nothing";
+    const auto box = waitForBoxOfProcess(program->id(), 300ms);
+    EXPECT_FALSE(box) << "a Save shows nothing, here \"" << box->text << '"';
     EXPECT_TRUE(::IsWindowVisible(dialog));
 }
 
