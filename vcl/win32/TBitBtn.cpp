@@ -10,10 +10,32 @@ namespace {
 
 constexpr COLORREF kTransparent = RGB(255, 0, 255);
 
+// The dialog keys make a push button with the focus the default one, which Enter then
+// presses. This one answers as a button that is no push button (Alt with its letter and the
+// space bar still press it) and never takes the default style.
+LRESULT CALLBACK neverDefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                  UINT_PTR /*id*/, DWORD_PTR /*data*/) {
+    switch (message) {
+    case WM_GETDLGCODE:
+        return ::DefSubclassProc(window, message, wParam, lParam) &
+               ~static_cast<LRESULT>(DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON);
+    case BM_SETSTYLE:
+        wParam = (wParam & ~static_cast<WPARAM>(0x0F)) | BS_PUSHBUTTON;
+        break;
+    case WM_NCDESTROY:
+        ::RemoveWindowSubclass(window, neverDefaultProc, 0);
+        break;
+    default:
+        break;
+    }
+    return ::DefSubclassProc(window, message, wParam, lParam);
+}
+
 } // namespace
 
 TBitBtn::TBitBtn(TWinControl* AParent) : TWinControl(AParent) {
     CreateChild("BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0);
+    ::SetWindowSubclass(Handle(), neverDefaultProc, 0, 0);
 }
 
 TBitBtn::~TBitBtn() {
@@ -41,8 +63,8 @@ void TBitBtn::SetGlyph(const std::string& normal, const std::string& disabled) {
     // One picture per state of the button: normal, hot, pressed, disabled, defaulted,
     // stylus-hot.
     for (int state = 0; state < 6; ++state) {
-        HBITMAP picture = state == 3 && disabledPicture != nullptr ? disabledPicture
-                                                                    : enabledPicture;
+        HBITMAP picture =
+            state == 3 && disabledPicture != nullptr ? disabledPicture : enabledPicture;
         ::ImageList_AddMasked(pictures, picture, kTransparent);
     }
     ::DeleteObject(enabledPicture);
@@ -65,8 +87,8 @@ void TBitBtn::Command(unsigned code) {
     if (m_kind == TBitBtnKind::bkClose) {
         HWND form = ::GetAncestor(Handle(), GA_ROOT);
         ::SendMessageA(form, WM_CLOSE, 0, 0);
-    } else if (OnClick) {
-        OnClick(this);
+    } else if (const TNotifyEvent handler = OnClick) {
+        handler(this);
     }
 }
 

@@ -10,12 +10,6 @@ namespace {
 
 constexpr const char* kControlProperty = "zvu.control";
 
-// Ids of our controls start above the dialog's command ids (IDOK, IDCANCEL, ...).
-unsigned nextControlId() {
-    static unsigned next = 100;
-    return next++;
-}
-
 const TFont& defaultFont() {
     static const TFont font{{"MS Sans Serif"}, 11, false};
     return font;
@@ -44,12 +38,18 @@ TWinControl::~TWinControl() {
         ::GlobalDeleteAtom(m_nameAtom);
 }
 
+unsigned TWinControl::NextControlId() {
+    TWinControl* root = this;
+    while (root->m_parent != nullptr)
+        root = root->m_parent;
+    return root->m_nextControlId++;
+}
+
 void TWinControl::CreateChild(const char* windowClass, unsigned long style, unsigned long exStyle) {
+    m_controlId = NextControlId();
     HWND window = ::CreateWindowExA(
-        exStyle, windowClass, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-        m_parent->Handle(),
-        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nextControlId())), win32::instance(),
-        nullptr);
+        exStyle, windowClass, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, m_parent->Handle(),
+        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(m_controlId)), win32::instance(), nullptr);
     Attach(window);
 }
 
@@ -131,8 +131,8 @@ std::string TWinControl::WindowBytes() const {
         return {};
     const LRESULT length = ::SendMessageA(m_handle, WM_GETTEXTLENGTH, 0, 0);
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    const LRESULT got = ::SendMessageA(m_handle, WM_GETTEXT, text.size(),
-                                       reinterpret_cast<LPARAM>(text.data()));
+    const LRESULT got =
+        ::SendMessageA(m_handle, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<std::size_t>(got));
     return text;
 }

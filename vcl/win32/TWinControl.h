@@ -18,13 +18,17 @@ namespace zvu::vcl {
 // What every control and form is: one native window, owned by this object and destroyed with
 // it (after the controls inside it). Geometry is given in pixels at 96 dpi and scaled by the
 // system's DPI. The designer's name is the window's "zvu.name" property (a global atom), so
-// other programs, tests included, find the window by it; each control also has an id of its
-// own on its form.
+// other programs, tests included, find the window by it. Each control also has an id on its
+// form (GetDlgCtrlID): 100 for the first control made on the form, counting up in the order
+// they are made, through group boxes too; the ids below 100 (IDOK, IDCANCEL, ...) stay free,
+// so Enter and Esc, which the dialog keys send as IDOK and IDCANCEL, reach no control.
 class TWinControl : public TComponent {
 public:
     ~TWinControl() override;
 
     HWND__* Handle() const { return m_handle; }
+    // The id on its form; 0 for a form.
+    unsigned ControlId() const { return m_controlId; }
     TWinControl* Parent() const { return m_parent; }
     void SetName(const std::string& name) override;
     void SetBounds(int left, int top, int width, int height);
@@ -50,6 +54,8 @@ protected:
     void Attach(HWND__* window);
     virtual void FontChanged() {}
     int Scale(int designPixels) const;
+    // The id the next control made on this control's form gets.
+    unsigned NextControlId();
     int Left() const { return m_left; }
     int Top() const { return m_top; }
     int Width() const { return m_width; }
@@ -66,6 +72,8 @@ private:
     std::vector<TWinControl*> m_controls;
     std::optional<TFont> m_font;
     unsigned short m_nameAtom = 0;
+    unsigned m_controlId = 0;
+    unsigned m_nextControlId = 100; // used on a form only
     int m_left = 0;
     int m_top = 0;
     int m_width = 0;

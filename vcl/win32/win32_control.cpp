@@ -1,6 +1,9 @@
 #include "win32_control.h"
 
 #include "TWinControl.h"
+#include "application.h"
+
+#include <timeapi.h>
 
 #include <map>
 #include <memory>
@@ -8,6 +11,8 @@
 #include <vector>
 
 namespace zvu::vcl::win32 {
+
+namespace platform = zvu::platform;
 
 namespace {
 
@@ -83,6 +88,7 @@ private:
 
 struct PassHold {
     int depth = 0;
+    bool handling = false;
     std::vector<HWND> held;
 };
 
@@ -92,6 +98,25 @@ PassHold& passHold() {
 }
 
 } // namespace
+
+std::int64_t nowNs() {
+    static const std::int64_t frequency = [] {
+        LARGE_INTEGER value{};
+        ::QueryPerformanceFrequency(&value);
+        return value.QuadPart > 0 ? value.QuadPart : 1000;
+    }();
+    LARGE_INTEGER count{};
+    ::QueryPerformanceCounter(&count);
+    return count.QuadPart / frequency * 1'000'000'000 +
+           count.QuadPart % frequency * 1'000'000'000 / frequency;
+}
+
+FineTimerPeriod::FineTimerPeriod() : m_set(::timeBeginPeriod(1) == TIMERR_NOERROR) {}
+
+FineTimerPeriod::~FineTimerPeriod() {
+    if (m_set)
+        ::timeEndPeriod(1);
+}
 
 HINSTANCE instance() {
     return ::GetModuleHandleA(nullptr);
@@ -158,7 +183,8 @@ bool routeToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
         TWinControl* control = TWinControl::FromHandle(reinterpret_cast<HWND>(lParam));
         if (control == nullptr)
             return false;
-        control->Command(HIWORD(wParam));
+        const unsigned code = HIWORD(wParam);
+        platform::runGuarded([control, code] { control->Command(code); });
         result = 0;
         return true;
     }
@@ -192,9 +218,13 @@ std::vector<HWND> endPassHold() {
     return held;
 }
 
+void setPassHandling(bool handling) {
+    passHold().handling = handling;
+}
+
 bool holdCloseDuringPass(HWND form) {
     PassHold& hold = passHold();
-    if (hold.depth == 0)
+    if (hold.depth == 0 || !hold.handling)
         return false;
     for (HWND known : hold.held)
         if (known == form)

@@ -1,12 +1,13 @@
 #pragma once
 
-// What the Win32 backend's classes share: the module, the DPI, fonts, colours, pictures and
-// the pass's hold on closing. Internal to vcl/win32.
+// What the Win32 backend's classes share: the module, the DPI, fonts, colours, pictures,
+// the routing of notifications and the pass's hold on closing. Internal to vcl/win32.
 
 #include "VclTypes.h"
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,29 @@ HBITMAP loadPicture(const std::string& name);
 // to the control. True when it took the message.
 bool routeToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
-// While a pass runs its windows' closing waits: true when the close of form was taken to be
-// carried out once the pass has ended.
+// The real time line of the process (the performance counter), in nanoseconds.
+std::int64_t nowNs();
+
+// A timer period of 1 ms for as long as it lives, so that waits and timers of the system
+// end within a millisecond of their time rather than on its 16 ms tick.
+class FineTimerPeriod {
+public:
+    FineTimerPeriod();
+    ~FineTimerPeriod();
+    FineTimerPeriod(const FineTimerPeriod&) = delete;
+    FineTimerPeriod& operator=(const FineTimerPeriod&) = delete;
+
+private:
+    bool m_set;
+};
+
+// While a pass handles messages, a form's closing waits: true when the close of form was
+// taken to be carried out once the pass has ended.
 bool holdCloseDuringPass(HWND form);
 // A pass begins and ends; the end gives the forms whose closing was held.
 void beginPassHold();
 std::vector<HWND> endPassHold();
+// The pass is handling messages (closes are held) or not (a box's loop, say).
+void setPassHandling(bool handling);
 
 } // namespace zvu::vcl::win32

@@ -1,0 +1,145 @@
+#include "TMemo.h"
+
+#include "win32_control.h"
+
+namespace zvu::vcl {
+
+namespace {
+
+// The text a line shows: a NUL would end it for the control.
+std::string shownText(std::string_view bytes) {
+    std::string shown;
+    shown.reserve(bytes.size());
+    for (char c : bytes)
+        if (c != '\0')
+            shown += c;
+    return shown;
+}
+
+// Characters of the control (UTF-16 units), for selecting.
+int characterCount(const std::string& ansi) {
+    if (ansi.empty())
+        return 0;
+    return ::MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+}
+
+} // namespace
+
+TMemo::TMemo(TWinControl* AParent) : TWinControl(AParent) {
+    // Without WS_HSCROLL or ES_AUTOHSCROLL long lines wrap; without WS_VSCROLL there are no
+    // scroll bars.
+    CreateChild("EDIT", ES_MULTILINE | ES_LEFT | ES_NOHIDESEL, WS_EX_CLIENTEDGE);
+    // The default limit (about 32 K characters) would stop a long log.
+    ::SendMessageA(Handle(), EM_SETLIMITTEXT, 0, 0);
+}
+
+void TMemo::SetReadOnly(bool readOnly) {
+    ::SendMessageA(Handle(), EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
+}
+
+void TMemo::SetBorderStyle(TBorderStyle style) {
+    LONG_PTR exStyle = ::GetWindowLongPtrA(Handle(), GWL_EXSTYLE);
+    if (style == TBorderStyle::bsNone)
+        exStyle &= ~static_cast<LONG_PTR>(WS_EX_CLIENTEDGE);
+    else
+        exStyle |= WS_EX_CLIENTEDGE;
+    ::SetWindowLongPtrA(Handle(), GWL_EXSTYLE, exStyle);
+    ::SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void TMemo::SetColor(TColor color) {
+    m_color = color;
+    ::InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+HBRUSH__* TMemo::ControlColor(HDC__* dc) {
+    // A read-only edit would otherwise take the colour of dialogs.
+    ::SetTextColor(dc, win32::colorOf(Font().color));
+    ::SetBkColor(dc, win32::colorOf(m_color));
+    return win32::brushOf(m_color);
+}
+
+void TMemo::AddLine(const std::string& text) {
+    std::string_view rest = text;
+    if (m_maxChars > 0 && rest.size() > static_cast<std::size_t>(m_maxChars))
+        rest.remove_prefix(rest.size() - static_cast<std::size_t>(m_maxChars));
+    for (;;) {
+        const std::size_t end = rest.find_first_of("\r\n");
+        appendLine(rest.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        const std::size_t next = rest.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
+        rest.remove_prefix(next);
+    }
+    dropOldestLines();
+    showLastLine();
+}
+
+void TMemo::appendLine(std::string_view bytes) {
+    const std::string shown = shownText(bytes);
+    // Every line but the first begins with the break after the one before it.
+    const std::string added = m_lines.empty() ? shown : "\r\n" + shown;
+    const LRESULT end = ::SendMessageA(Handle(), WM_GETTEXTLENGTH, 0, 0);
+    ::SendMessageA(Handle(), EM_SETSEL, static_cast<WPARAM>(end), end);
+    ::SendMessageA(Handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.c_str()));
+    m_lines.push_back({std::string(bytes), characterCount(shown)});
+    m_byteCount += bytes.size();
+}
+
+void TMemo::dropOldestLines() {
+    // As a text document counts: the characters of the lines and one for each line's end.
+    const auto tooMany = [this] {
+        if (m_lines.size() <= 1)
+            return false;
+        if (m_maxLines > 0 && m_lines.size() > static_cast<std::size_t>(m_maxLines))
+            return true;
+        return m_maxChars > 0 &&
+               m_byteCount + m_lines.size() > static_cast<std::size_t>(m_maxChars) + 1;
+    };
+    bool dropped = false;
+    while (tooMany()) {
+        // The line and the break after it.
+        const int length = m_lines.front().shownLength + 2;
+        ::SendMessageA(Handle(), EM_SETSEL, 0, length);
+        ::SendMessageA(Handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(""));
+        m_byteCount -= m_lines.front().bytes.size();
+        m_lines.pop_front();
+        dropped = true;
+    }
+    if (dropped)
+        showLastLine();
+}
+
+void TMemo::showLastLine() {
+    // The newest line is the one to read, as in a terminal.
+    const LRESULT end = ::SendMessageA(Handle(), WM_GETTEXTLENGTH, 0, 0);
+    ::SendMessageA(Handle(), EM_SETSEL, static_cast<WPARAM>(end), end);
+    ::SendMessageA(Handle(), EM_SCROLLCARET, 0, 0);
+}
+
+void TMemo::Clear() {
+    SetWindowBytes("");
+    m_lines.clear();
+    m_byteCount = 0;
+}
+
+int TMemo::LineCount() const {
+    return static_cast<int>(m_lines.size());
+}
+
+std::vector<std::string> TMemo::Lines() const {
+    std::vector<std::string> lines;
+    lines.reserve(m_lines.size());
+    for (const Line& line : m_lines)
+        lines.push_back(line.bytes);
+    return lines;
+}
+
+void TMemo::SetCap(int maxLines, int maxChars) {
+    m_maxLines = maxLines;
+    m_maxChars = maxChars;
+    dropOldestLines();
+}
+
+} // namespace zvu::vcl
