@@ -41,8 +41,11 @@ constexpr DWORD kPassBoundMs = 180'000;
 constexpr auto kTolerance = 50ms;
 constexpr auto kLateTolerance = 300ms;
 // All gaps together but the flush's: a late stamp lengthens one gap and shortens the next,
-// while a pause that is a little too long every time adds up.
+// while a pause that is a little too long every time adds up. A pause ends on the tick
+// counter, which steps in about 16 ms under Wine as on Windows, so each may run one step
+// long (under Wine they do, by about 15 ms).
 constexpr auto kDialogueTolerance = 500ms;
+constexpr auto kTickStep = 16ms;
 // Room for writing the settings file within a gap, which a busy disk can make take seconds.
 constexpr auto kFlushAllowance = 3000ms;
 constexpr std::size_t kClockTextSize = 17; // YY/MM/DD HH:MM:SS
@@ -332,7 +335,8 @@ TEST_F(UpdaterPass, EveryPauseAtTheBoxLastsItsLengthAndNotMuchMore) {
         nominal += expected[i].gapAfter;
         paused += gap;
     }
-    EXPECT_LE(paused.count(), (nominal + kDialogueTolerance).count())
+    const auto allowed = nominal + kDialogueTolerance + kTickStep * (expected.size() - 2);
+    EXPECT_LE(paused.count(), allowed.count())
         << "ms of gaps without a flush, against " << nominal.count() << " ms of pauses";
 }
 
@@ -341,7 +345,11 @@ TEST_F(UpdaterPass, LogFileHoldsThePassInOrderWithWindowsLineEnds) {
     ASSERT_TRUE(fs::is_regular_file(logFile)) << pass().shown;
     const std::string log = readFile(logFile);
     ASSERT_TRUE(log.ends_with("\r\n")) << visible(log);
-    EXPECT_EQ(log.find('\n'), log.find("\r\n")) << "every line ends with CR LF: " << visible(log);
+    std::string bare = log;
+    for (std::size_t at; (at = bare.find("\r\n")) != std::string::npos;)
+        bare.erase(at, 2);
+    EXPECT_EQ(bare.find_first_of("\r\n"), std::string::npos)
+        << "every line ends with CR LF: " << visible(log);
     const std::vector<std::string> lines = splitCrLf(log);
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(std::regex_match(lines[0], std::regex(startLinePattern()))) << lines[0];
