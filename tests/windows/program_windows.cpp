@@ -33,7 +33,9 @@ struct ControlSearch {
 
 BOOL CALLBACK matchControl(HWND window, LPARAM searchPointer) {
     auto& search = *reinterpret_cast<ControlSearch*>(searchPointer);
-    if (designerName(window) == search.name) {
+    // Global atoms ignore case, so a name that another control of the process spells with
+    // other capitals ("memo1" after "Memo1") reads back in that spelling.
+    if (::lstrcmpiA(designerName(window).c_str(), search.name.c_str()) == 0) {
         search.found = window;
         return FALSE;
     }

@@ -19,7 +19,8 @@ HWND waitForWindowOfProcess(DWORD processId, const std::string& caption,
 // The designer's name of a control, empty when it has none.
 std::string designerName(HWND control);
 
-// The control of that name anywhere inside the window; nullptr when there is none.
+// The control of that name anywhere inside the window, the name's capitals aside; nullptr
+// when there is none.
 HWND controlNamed(HWND window, const std::string& name);
 
 // Polls until the condition holds; false after the timeout.

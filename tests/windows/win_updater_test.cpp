@@ -11,6 +11,7 @@
 #include "box_transcript.h"
 #include "child_process.h"
 #include "locale_separators.h"
+#include "program_windows.h"
 #include "temp_config.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,48 @@ int secondsOfDay(int hours, int minutes, int seconds) {
     return (hours * 60 + minutes) * 60 + seconds;
 }
 
+// The monitor window as last seen on screen during the pass.
+struct MonitorSight {
+    bool seen = false;
+    std::string text;            // of memo1
+    bool lastLineInView = false; // the newest line lies within the memo's client area
+};
+
+void lookAtMonitor(DWORD processId, MonitorSight& sight) {
+    const HWND monitor = waitForWindowOfProcess(processId, "Zenivox Updater Monitor", 0ms);
+    if (monitor == nullptr)
+        return;
+    const HWND memo = controlNamed(monitor, "memo1");
+    if (memo == nullptr)
+        return;
+    sight.seen = true;
+    sight.text = windowText(memo);
+    const LRESULT lines = ::SendMessageA(memo, EM_GETLINECOUNT, 0, 0);
+    const LRESULT lastLine = ::SendMessageA(memo, EM_LINEINDEX, lines - 1, 0);
+    const LRESULT position = ::SendMessageA(memo, EM_POSFROMCHAR, lastLine, 0);
+    RECT client{};
+    ::GetClientRect(memo, &client);
+    const int y = static_cast<short>(HIWORD(position));
+    sight.lastLineInView = position != -1 && y >= 0 && y < client.bottom;
+}
+
+// What the monitor shows: a line for each read, the box's answer CR LF ">" as two.
+std::vector<std::string> expectedMonitorLines(std::size_t elementLines,
+                                              std::size_t frequencyLines) {
+    const std::vector<std::string> prompt = {"", ">"};
+    std::vector<std::string> lines = {""};
+    lines.insert(lines.end(), prompt.begin(), prompt.end()); // Q CR
+    lines.insert(lines.end(), 4, "");                        // 3, 3, Y, N
+    for (std::size_t i = 0; i < elementLines; ++i)
+        lines.insert(lines.end(), prompt.begin(), prompt.end());
+    lines.push_back(""); // Ctrl-Z
+    for (std::size_t i = 0; i < frequencyLines; ++i)
+        lines.insert(lines.end(), prompt.begin(), prompt.end());
+    lines.insert(lines.end(), 2, ""); // the read before the second Ctrl-Z, and its own
+    lines.insert(lines.end(), prompt.begin(), prompt.end()); // Q CR
+    return lines;
+}
+
 // What the whole pass left behind.
 struct PassResult {
     std::unique_ptr<TempConfig> config;
@@ -172,6 +215,8 @@ struct PassResult {
     bool endedInTime = false;
     DWORD exitCode = STILL_ACTIVE;
     std::string shown; // a box left on screen, for failure messages
+    MonitorSight monitor;
+    bool monitorHiddenAtEnd = false;
     std::vector<BoxChunk> chunks;
     SYSTEMTIME utcAtEnd{};
 };
@@ -226,7 +271,18 @@ private:
         ChildProcess updater(updaterCommand(), ChildProcess::Streams::Pipes);
         result.started = updater.started();
         if (result.started) {
-            result.endedInTime = updater.wait(kPassBoundMs);
+            // Watching the monitor window meanwhile, as someone at the screen would.
+            const auto deadline =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(kPassBoundMs);
+            while (!(result.endedInTime = updater.wait(100)) &&
+                   std::chrono::steady_clock::now() < deadline) {
+                MonitorSight now;
+                lookAtMonitor(updater.id(), now);
+                if (now.seen)
+                    result.monitor = now;
+                else if (result.monitor.seen)
+                    result.monitorHiddenAtEnd = true;
+            }
             if (!result.endedInTime)
                 result.shown = boxShownBy(updater.id());
             result.exitCode = updater.exitCode();
@@ -338,6 +394,18 @@ TEST_F(UpdaterPass, EveryPauseAtTheBoxLastsItsLengthAndNotMuchMore) {
     const auto allowed = nominal + kDialogueTolerance + kTickStep * (expected.size() - 2);
     EXPECT_LE(paused.count(), allowed.count())
         << "ms of gaps without a flush, against " << nominal.count() << " ms of pauses";
+}
+
+// Disabled while the monitor's memo takes no more lines than fit in it: a multi-line edit
+// without ES_AUTOVSCROLL refuses text below its last visible line, so the window stops at
+// 25 lines. Enable it once the memo scrolls.
+TEST_F(UpdaterPass, DISABLED_MonitorShowsTheBoxAnswersWithTheNewestInViewThenHides) {
+    ASSERT_TRUE(pass().monitor.seen) << "no monitor window with a memo1 appeared";
+    std::vector<std::string> shown = splitCrLf(pass().monitor.text + "\r\n");
+    EXPECT_EQ(shown,
+              expectedMonitorLines(pass().elementLines.size(), pass().frequencyLines.size()));
+    EXPECT_TRUE(pass().monitor.lastLineInView);
+    EXPECT_TRUE(pass().monitorHiddenAtEnd);
 }
 
 TEST_F(UpdaterPass, LogFileHoldsThePassInOrderWithWindowsLineEnds) {
