@@ -13,6 +13,23 @@ LRESULT CALLBACK groupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     LRESULT result = 0;
     if (win32::routeToControl(message, wParam, lParam, result))
         return result;
+    if (message == WM_PRINTCLIENT) {
+        // A themed control inside asks for the ground behind it this way. The box would draw
+        // its caption into the control's DC and leave its own font selected there, and the
+        // control's text would come out in the box's bold font: give the ground alone.
+        RECT area{};
+        ::GetClientRect(window, &area);
+        ::FillRect(reinterpret_cast<HDC>(wParam), &area, ::GetSysColorBrush(COLOR_BTNFACE));
+        return 0;
+    }
+    if (message == WM_ERASEBKGND) {
+        // The form clips its children, so the box lays its own ground under its frame and
+        // controls; the button class would leave it unpainted.
+        RECT area{};
+        ::GetClientRect(window, &area);
+        ::FillRect(reinterpret_cast<HDC>(wParam), &area, ::GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+    }
     if (message == WM_NCDESTROY)
         ::RemoveWindowSubclass(window, groupBoxProc, 0);
     return ::DefSubclassProc(window, message, wParam, lParam);

@@ -27,8 +27,8 @@ int characterCount(const std::string& ansi) {
 
 TMemo::TMemo(TWinControl* AParent) : TWinControl(AParent) {
     // Without WS_HSCROLL or ES_AUTOHSCROLL long lines wrap; without WS_VSCROLL there are no
-    // scroll bars.
-    CreateChild("EDIT", ES_MULTILINE | ES_LEFT | ES_NOHIDESEL, WS_EX_CLIENTEDGE);
+    // scroll bars. Without ES_AUTOVSCROLL the control would refuse text that does not fit.
+    CreateChild("EDIT", ES_MULTILINE | ES_AUTOVSCROLL | ES_LEFT | ES_NOHIDESEL, WS_EX_CLIENTEDGE);
     // The default limit (about 32 K characters) would stop a long log.
     ::SendMessageA(Handle(), EM_SETLIMITTEXT, 0, 0);
 }

@@ -17,11 +17,14 @@ namespace platform = zvu::platform;
 namespace {
 
 // Faces with the widths the captions were fitted to, for where the named one is missing.
+// Where none is installed (Wine without its own fonts has only the host's), a condensed sans
+// keeps captions and values from running together or losing their ends.
 std::vector<std::string> substitutes(const std::string& face) {
-    if (face == "MS Sans Serif")
-        return {"Microsoft Sans Serif", "Tahoma", "Arial", "Liberation Sans"};
+    if (face == "MS Sans Serif" || face == "System")
+        return {"Microsoft Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans Condensed",
+                "Tahoma"};
     if (face == "Arial")
-        return {"Liberation Sans", "Arimo"};
+        return {"Liberation Sans", "Arimo", "DejaVu Sans Condensed"};
     return {};
 }
 

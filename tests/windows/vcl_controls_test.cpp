@@ -1,0 +1,243 @@
+// The Win32 controls as other programs see them: names and ids, texts as exact bytes, the
+// memo's lines, the label's size and the configuration dialog's fonts.
+#include "TCheckBox.h"
+#include "TEdit.h"
+#include "TForm.h"
+#include "TGroupBox.h"
+#include "TLabel.h"
+#include "TMemo.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Zvuconf.h"
+#include "application.h"
+#include "clock.h"
+#include "control_finder.h"
+#include "temp_config.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace zvu::test {
+namespace {
+
+using vcl::TForm;
+
+std::string sentText(HWND window) {
+    char text[1024] = {};
+    const LRESULT length =
+        ::SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return std::string(text, static_cast<std::size_t>(length));
+}
+
+// Bytes that are no text in most code pages, runs of blanks and a colon.
+const std::string kOddBytes = "\x81\x8d\xe9 a   b\xff:";
+
+class ControlsTest : public ::testing::Test {
+protected:
+    ~ControlsTest() override { platform::takeExitRequest(); }
+};
+
+TEST_F(ControlsTest, ControlsAreFoundByNameAndByIdsCountedPerForm) {
+    TForm form;
+    auto* box = new vcl::TGroupBox(&form);
+    box->SetName("GroupBox1");
+    auto* edit = new vcl::TEdit(box);
+    edit->SetName("Commport");
+    auto* label = new vcl::TLabel(&form);
+    label->SetName("Label1");
+
+    EXPECT_EQ(findControl(form.Handle(), "Commport"), edit->Handle());
+    EXPECT_EQ(findControl(form.Handle(), "Label1"), label->Handle());
+    EXPECT_EQ(findControl(form.Handle(), "Missing"), nullptr);
+    EXPECT_EQ(findControlById(form.Handle(), 100), box->Handle());
+    EXPECT_EQ(findControlById(form.Handle(), 101), edit->Handle());
+    EXPECT_EQ(findControlById(form.Handle(), 102), label->Handle());
+
+    label->SetName("Label2");
+    EXPECT_EQ(controlName(label->Handle()), "Label2") << "a new name replaces the old";
+
+    TForm other;
+    auto* first = new vcl::TEdit(&other);
+    EXPECT_EQ(::GetDlgCtrlID(first->Handle()), 100) << "every form counts from 100";
+}
+
+TEST_F(ControlsTest, FreeingAControlDestroysItsWindowAndThoseInside) {
+    TForm form;
+    auto* box = new vcl::TGroupBox(&form);
+    auto* edit = new vcl::TEdit(box);
+    HWND boxWindow = box->Handle();
+    HWND editWindow = edit->Handle();
+    delete box;
+    EXPECT_FALSE(::IsWindow(boxWindow));
+    EXPECT_FALSE(::IsWindow(editWindow));
+}
+
+TEST_F(ControlsTest, TextsGoBackAsTheBytesTheyCameFrom) {
+    TForm form;
+    auto* edit = new vcl::TEdit(&form);
+    auto* label = new vcl::TLabel(&form);
+    auto* box = new vcl::TGroupBox(&form);
+    auto* check = new vcl::TCheckBox(&form);
+
+    form.SetCaption("Zenivox Updater Configuration  1.10");
+    EXPECT_EQ(sentText(form.Handle()), "Zenivox Updater Configuration  1.10");
+    edit->SetText(kOddBytes);
+    EXPECT_EQ(edit->Text(), kOddBytes);
+    label->SetCaption("Comm Port       :");
+    EXPECT_EQ(sentText(label->Handle()), "Comm Port       :") << "the blanks are kept";
+    label->SetCaption(kOddBytes);
+    EXPECT_EQ(label->Caption(), kOddBytes);
+    box->SetCaption("Path's");
+    EXPECT_EQ(box->Caption(), "Path's");
+    check->SetCaption("Rom version higher then 3.30");
+    EXPECT_EQ(sentText(check->Handle()), "Rom version higher then 3.30");
+
+    // What another program (or the user) puts in is what the edit then holds.
+    ::SendMessageA(edit->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("COM2"));
+    EXPECT_EQ(edit->Text(), "COM2");
+    ::SendMessageA(edit->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    EXPECT_EQ(edit->Text(), "");
+}
+
+TEST_F(ControlsTest, CheckBoxFollowsClicksAndSetChecked) {
+    TForm form;
+    auto* check = new vcl::TCheckBox(&form);
+    check->SetBounds(8, 8, 100, 17);
+    EXPECT_FALSE(check->Checked());
+    check->SetChecked(true);
+    EXPECT_EQ(::SendMessageA(check->Handle(), BM_GETCHECK, 0, 0), BST_CHECKED);
+    ::SendMessageA(check->Handle(), BM_CLICK, 0, 0);
+    EXPECT_FALSE(check->Checked()) << "a click toggles it";
+}
+
+TEST_F(ControlsTest, MemoKeepsExactLinesAndShowsThemJoinedWithCrLf) {
+    TForm form;
+    auto* memo = new vcl::TMemo(&form);
+    memo->SetBounds(0, 0, 200, 100);
+    EXPECT_EQ(memo->LineCount(), 0) << "a new memo has no lines";
+
+    memo->AddLine("");
+    EXPECT_EQ(memo->LineCount(), 1) << "an empty answer is a line";
+    memo->AddLine("a\r\nb\rc\nd");
+    memo->AddLine("\xe9\x81" + std::string(1, '\0') + "x");
+    EXPECT_EQ(memo->Lines(), (std::vector<std::string>{"", "a", "b", "c", "d",
+                                                       "\xe9\x81" + std::string(1, '\0') + "x"}));
+    EXPECT_EQ(sentText(memo->Handle()), "\r\na\r\nb\r\nc\r\nd\r\n\xe9\x81x");
+
+    memo->Clear();
+    EXPECT_EQ(memo->LineCount(), 0);
+    EXPECT_EQ(sentText(memo->Handle()), "");
+    memo->AddLine("first");
+    EXPECT_EQ(sentText(memo->Handle()), "first") << "no break before the first line";
+}
+
+TEST_F(ControlsTest, MemoCapDropsTheOldestLines) {
+    struct Case {
+        int maxLines;
+        int maxChars;
+        std::vector<std::string> added;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {2, 0, {"1", "2", "3"}, {"2", "3"}},
+        // Characters as a document counts them: each line's and one for its end.
+        {0, 8, {"aaa", "bbb", "ccc"}, {"bbb", "ccc"}},
+        {0, 4, {"0123456789"}, {"6789"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.maxLines);
+        TForm form;
+        auto* memo = new vcl::TMemo(&form);
+        // Smaller than the text: what does not fit scrolls out of view, and stays.
+        memo->SetBounds(0, 0, 40, 8);
+        memo->SetCap(test.maxLines, test.maxChars);
+        std::string shown;
+        for (const std::string& line : test.added)
+            memo->AddLine(line);
+        EXPECT_EQ(memo->Lines(), test.kept);
+        for (const std::string& line : test.kept)
+            shown += (shown.empty() ? "" : "\r\n") + line;
+        EXPECT_EQ(sentText(memo->Handle()), shown);
+    }
+}
+
+TEST_F(ControlsTest, LabelTakesTheSizeOfItsCaptionUnlessAutoSizeIsOff) {
+    TForm form;
+    auto* label = new vcl::TLabel(&form);
+    label->SetLeft(10);
+    label->SetCaption("Label7");
+    RECT small{};
+    ::GetWindowRect(label->Handle(), &small);
+    label->SetCaption("C:\\a much longer path\\");
+    RECT large{};
+    ::GetWindowRect(label->Handle(), &large);
+    EXPECT_GT(large.right - large.left, small.right - small.left);
+    EXPECT_GT(small.bottom - small.top, 0) << "a line's height";
+
+    auto* fixed = new vcl::TLabel(&form);
+    fixed->SetAutoSize(false);
+    fixed->SetBounds(0, 0, 98, 16);
+    fixed->SetCaption("a caption far wider than ninety-eight pixels");
+    RECT designed{};
+    ::GetClientRect(fixed->Handle(), &designed);
+    EXPECT_EQ(designed.right, ::MulDiv(98, ::GetDeviceCaps(::GetDC(nullptr), LOGPIXELSY), 96));
+}
+
+LOGFONTA fontOf(HWND window) {
+    LOGFONTA font{};
+    auto* handle = reinterpret_cast<HFONT>(::SendMessageA(window, WM_GETFONT, 0, 0));
+    ::GetObjectA(handle, sizeof font, &font);
+    return font;
+}
+
+// The dialog as the other programs and tests find it: these names and ids are what they
+// rely on.
+TEST_F(ControlsTest, ConfigurationDialogHasItsNamedControlsAtTheirIds) {
+    zvuconf::TForm1 form;
+    const std::pair<const char*, int> controls[] = {
+        {"GroupBox1", 100}, {"Label1", 101},    {"Label2", 102},    {"Commport", 103},
+        {"BaudRat", 104},   {"GroupBox2", 105}, {"Rom", 106},       {"GroupBox3", 107},
+        {"UpdKepler", 108}, {"UpdTime", 109},   {"GroupBox4", 110}, {"LastKep", 111},
+        {"GroupBox5", 112}, {"Label4", 113},    {"Pathprog", 114},  {"BitBtn1", 115},
+        {"BitBtn2", 116},
+    };
+    for (const auto& [name, id] : controls) {
+        SCOPED_TRACE(name);
+        HWND control = findControl(form.Handle(), name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(::GetDlgCtrlID(control), id);
+    }
+    EXPECT_EQ(controlName(form.Handle()), "Form1");
+    EXPECT_EQ(sentText(findControl(form.Handle(), "BitBtn1")), "&Close");
+
+    // A check box with a font of its own keeps it; one without takes its box's.
+    EXPECT_EQ(fontOf(findControl(form.Handle(), "UpdKepler")).lfWeight, FW_NORMAL);
+    EXPECT_EQ(fontOf(findControl(form.Handle(), "Rom")).lfWeight, FW_BOLD);
+    EXPECT_EQ(fontOf(findControl(form.Handle(), "GroupBox3")).lfWeight, FW_BOLD);
+    EXPECT_EQ(fontOf(findControl(form.Handle(), "Commport")).lfHeight,
+              -::MulDiv(12, ::GetDeviceCaps(::GetDC(nullptr), LOGPIXELSY), 96));
+}
+
+TEST_F(ControlsTest, UpdaterWindowsHaveTheirNamedControlsAtTheirIds) {
+    TempConfig config;
+    zvupdate::TForm1 form1(platform::systemClock(), zvupdate::TForm1::TimerStart::Stopped);
+    zvupdate::TForm2 form2;
+    const std::pair<const char*, int> controls[] = {
+        {"GroupBox1", 100}, {"Label1", 101},  {"Label6", 105},    {"Label7", 106},
+        {"Label8", 107},    {"Label12", 110}, {"GroupBox2", 111}, {"Memo1", 112},
+    };
+    for (const auto& [name, id] : controls) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(::GetDlgCtrlID(findControl(form1.Handle(), name)), id);
+    }
+    EXPECT_EQ(::GetDlgCtrlID(findControl(form2.Handle(), "memo1")), 101);
+    EXPECT_EQ(sentText(findControl(form1.Handle(), "Label7")), "0") << "no settings: port 0";
+    zvupdate::ResetGlobalsForTest();
+}
+
+} // namespace
+} // namespace zvu::test

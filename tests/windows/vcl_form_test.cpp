@@ -1,0 +1,206 @@
+// Forms on Win32: their frames and sizes, closing, activation, and the dialog keys as the
+// configuration dialog gets them through the message loop.
+#include "TBitBtn.h"
+#include "TEdit.h"
+#include "TForm.h"
+#include "Zvuconf.h"
+#include "application.h"
+#include "control_finder.h"
+#include "temp_config.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+namespace zvu::test {
+namespace {
+
+using vcl::TBorderIcons;
+using vcl::TCloseAction;
+using vcl::TForm;
+using vcl::TFormBorderStyle;
+
+int scaled(int pixels) {
+    HDC screen = ::GetDC(nullptr);
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+    return ::MulDiv(pixels, dpi, 96);
+}
+
+std::string sentText(HWND window) {
+    char text[256] = {};
+    const LRESULT length =
+        ::SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return std::string(text, static_cast<std::size_t>(length));
+}
+
+// What a key gives the program, through its message loop and the dialog keys there.
+void postKey(HWND window, UINT key) {
+    ::PostMessageA(window, WM_KEYDOWN, key, 1);
+    ::PostMessageA(window, WM_KEYUP, key, 0xC0000001);
+    platform::processMessages();
+}
+
+void postAltLetter(HWND window, char letter) {
+    ::PostMessageA(window, WM_SYSCHAR, static_cast<WPARAM>(letter), 1 << 29);
+    platform::processMessages();
+}
+
+class FormTest : public ::testing::Test {
+protected:
+    FormTest() { platform::takeExitRequest(); }
+    ~FormTest() override { platform::takeExitRequest(); }
+};
+
+TEST_F(FormTest, BorderStylesGiveTheirFramesAndSizes) {
+    struct Case {
+        TFormBorderStyle style;
+        TBorderIcons icons;
+        DWORD styleSet;
+        DWORD styleClear;
+        DWORD exStyleSet;
+    };
+    const Case cases[] = {
+        {TFormBorderStyle::bsSingle,
+         {true, true, false},
+         WS_CAPTION | WS_MINIMIZEBOX,
+         WS_MAXIMIZEBOX | WS_THICKFRAME,
+         0},
+        {TFormBorderStyle::bsSizeToolWin, {}, WS_THICKFRAME, WS_MINIMIZEBOX, WS_EX_TOOLWINDOW},
+        {TFormBorderStyle::bsToolWindow, {}, WS_SYSMENU, WS_THICKFRAME, WS_EX_TOOLWINDOW},
+        {TFormBorderStyle::bsDialog,
+         {},
+         WS_SYSMENU,
+         WS_MINIMIZEBOX | WS_THICKFRAME,
+         WS_EX_DLGMODALFRAME},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(static_cast<int>(test.style));
+        TForm form;
+        form.SetBorderStyle(test.style);
+        form.SetBorderIcons(test.icons);
+        form.SetClientWidth(334);
+        form.SetClientHeight(383);
+        const auto style = static_cast<DWORD>(::GetWindowLongPtrA(form.Handle(), GWL_STYLE));
+        const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrA(form.Handle(), GWL_EXSTYLE));
+        EXPECT_EQ(style & test.styleSet, test.styleSet);
+        EXPECT_EQ(style & test.styleClear, 0u);
+        EXPECT_EQ(exStyle & test.exStyleSet, test.exStyleSet);
+        RECT client{};
+        ::GetClientRect(form.Handle(), &client);
+        EXPECT_EQ(client.right, scaled(334));
+        EXPECT_EQ(client.bottom, scaled(383));
+
+        form.SetWidth(327);
+        form.SetHeight(275);
+        RECT outer{};
+        ::GetWindowRect(form.Handle(), &outer);
+        EXPECT_EQ(outer.right - outer.left, scaled(327)) << "the width with the frame";
+        EXPECT_EQ(outer.bottom - outer.top, scaled(275));
+    }
+}
+
+TEST_F(FormTest, OnlyTheMainFormsClosingEndsTheProgramAndCaNoneKeepsItOpen) {
+    TForm main;
+    TForm other;
+    EXPECT_EQ(TForm::MainForm(), &main);
+    main.Show();
+    other.Show();
+
+    other.Close();
+    EXPECT_FALSE(other.Visible());
+    EXPECT_FALSE(platform::requestedExitCode());
+
+    int asked = 0;
+    main.OnClose = [&](vcl::TObject* sender, TCloseAction& action) {
+        EXPECT_EQ(sender, &main);
+        ++asked;
+        if (asked == 1)
+            action = TCloseAction::caNone;
+    };
+    ::SendMessageA(main.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(main.Visible());
+    EXPECT_FALSE(platform::requestedExitCode());
+    ::SendMessageA(main.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(main.Visible());
+    EXPECT_EQ(platform::requestedExitCode(), 0);
+}
+
+TEST_F(FormTest, CloseButtonClosesItsFormInPlaceOfOnClick) {
+    TForm form;
+    auto* button = new vcl::TBitBtn(&form);
+    button->SetBounds(40, 336, 97, 33);
+    button->SetKind(vcl::TBitBtnKind::bkClose);
+    bool clicked = false;
+    button->OnClick = [&](vcl::TObject*) { clicked = true; };
+    form.Show();
+    EXPECT_EQ(sentText(button->Handle()), "&Close");
+    ::SendMessageA(button->Handle(), BM_CLICK, 0, 0);
+    EXPECT_FALSE(form.Visible());
+    EXPECT_FALSE(clicked);
+}
+
+class ConfigDialogTest : public FormTest {
+protected:
+    TempConfig config;
+};
+
+TEST_F(ConfigDialogTest, LoadsOnActivationOnlyOnceAndTabFollowsTheDesignedOrder) {
+    config.writeIni("[Settings]\r\nCommport=2\r\n");
+    zvuconf::TForm1 form;
+    EXPECT_EQ(form.Commport->Text(), "(None)") << "nothing is read before activation";
+    form.Show();
+    platform::processMessages();
+    EXPECT_EQ(form.Commport->Text(), "2");
+    EXPECT_EQ(::GetFocus(), form.Commport->Handle());
+
+    const char* const order[] = {"BaudRat", "Rom",      "UpdKepler", "UpdTime",
+                                 "LastKep", "Pathprog", "BitBtn1",   "BitBtn2"};
+    for (const char* name : order) {
+        postKey(::GetFocus(), VK_TAB);
+        EXPECT_EQ(controlName(::GetFocus()), name);
+    }
+
+    // Another program's window takes the activation and gives it back: nothing is read
+    // again, so what was typed stays.
+    ::SendMessageA(form.Commport->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("COM7"));
+    HWND elsewhere = ::CreateWindowExA(0, "STATIC", "elsewhere", WS_POPUP | WS_VISIBLE, 0, 0, 50,
+                                       50, nullptr, nullptr, nullptr, nullptr);
+    ::SetActiveWindow(elsewhere);
+    platform::processMessages();
+    ::SetActiveWindow(form.Handle());
+    platform::processMessages();
+    ::DestroyWindow(elsewhere);
+    EXPECT_EQ(form.Commport->Text(), "COM7");
+    EXPECT_EQ(::GetFocus(), form.BitBtn2->Handle()) << "the focus comes back where it was";
+}
+
+TEST_F(ConfigDialogTest, EnterAndEscPressNothingAltLettersPressTheirButtons) {
+    zvuconf::TForm1 form;
+    int saves = 0;
+    form.BitBtn2->OnClick = [&](vcl::TObject*) { ++saves; };
+    form.Show();
+    platform::processMessages();
+
+    for (HWND focus : {form.Commport->Handle(), form.BitBtn2->Handle()}) {
+        ::SetFocus(focus);
+        postKey(focus, VK_RETURN);
+        postKey(focus, VK_ESCAPE);
+    }
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(form.Visible());
+
+    postKey(form.BitBtn2->Handle(), VK_SPACE);
+    EXPECT_EQ(saves, 1) << "the space bar presses the focused button";
+    postAltLetter(form.Commport->Handle(), 's');
+    EXPECT_EQ(saves, 2);
+    postAltLetter(form.Commport->Handle(), 'c');
+    EXPECT_FALSE(form.Visible());
+    EXPECT_EQ(platform::requestedExitCode(), 0) << "the dialog is the main form";
+}
+
+} // namespace
+} // namespace zvu::test
