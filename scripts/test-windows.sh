@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows tests of build-windows/ under Wine, in a prefix of their own inside the
 # build directory. Two pseudo-terminals stand in for COM5 (echoes what it gets) and COM6
-# (never reads), held by a small host program for the length of the run.
+# (never reads), held by a small host program for the length of the run, and the simulated
+# box (zvbox) answers on COM7 for the updater's whole pass.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=wine-session.sh
@@ -23,12 +24,29 @@ if [ ! -x "$helper" ] || [ -n "$(find "${helper_sources[@]}" -newer "$helper")" 
         -lutil -o "$helper"
 fi
 
+# The simulated box, built the same way from the tool's sources.
+box="$build/host/zvbox"
+box_sources=("$top/tools/zvbox/main.cpp" "$top/tools/common/tool_support.cpp"
+    "$top/platform/pseudo_terminal.cpp" "$top/platform/descriptor_posix.cpp"
+    "$top/platform/config_dir.cpp")
+if [ ! -x "$box" ] || [ -n "$(find "${box_sources[@]}" -newer "$box")" ]; then
+    g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -I"$top/platform" -I"$top/tools/common" \
+        "${box_sources[@]}" -lutil -o "$box"
+fi
+
 helper_pid=""
-cleanup() {
-    if [ -n "$helper_pid" ]; then
-        kill "$helper_pid" 2>/dev/null || true
-        wait "$helper_pid" 2>/dev/null || true
+box_pid=""
+box_port=7
+stop() {
+    if [ -n "$1" ]; then
+        kill "$1" 2>/dev/null || true
+        wait "$1" 2>/dev/null || true
     fi
+}
+cleanup() {
+    stop "$helper_pid"
+    stop "$box_pid"
+    [ -z "${WINEPREFIX:-}" ] || rm -f "$WINEPREFIX/dosdevices/com$box_port"
     zvu_wine_stop
 }
 trap cleanup EXIT
@@ -46,5 +64,22 @@ for _ in $(seq 100); do
 done
 [ -s "$ready" ] || { echo "pty_far_end did not get ready" >&2; exit 1; }
 
-ZVU_TEST_ECHO_PORT=5 ZVU_TEST_DEAF_PORT=6 \
+# The box answers each CR as a prompt would and stamps what it reads in UTC, the time the
+# updater sends. Its link goes into its own directory; the prefix links to the terminal.
+box_ready="$build/host/zvbox.ready"
+box_transcript="$build/host/zvbox.transcript"
+rm -f "$box_ready"
+TZ=UTC "$box" --port "$box_port" --config-dir "$build/host/box" --prompt '\r\n>' \
+    --transcript "$box_transcript" --ready-file "$box_ready" >/dev/null &
+box_pid=$!
+for _ in $(seq 100); do
+    [ -s "$box_ready" ] && break
+    kill -0 "$box_pid" 2>/dev/null || { echo "zvbox failed to start" >&2; exit 1; }
+    sleep 0.05
+done
+[ -s "$box_ready" ] || { echo "zvbox did not get ready" >&2; exit 1; }
+ln -sfn "$(head -n 1 "$box_ready")" "$WINEPREFIX/dosdevices/com$box_port"
+
+ZVU_TEST_ECHO_PORT=5 ZVU_TEST_DEAF_PORT=6 ZVU_TEST_BOX_PORT="$box_port" \
+    ZVU_TEST_BOX_TRANSCRIPT="Z:${box_transcript//\//\\}" \
     ctest --test-dir "$build" --output-on-failure -j 2

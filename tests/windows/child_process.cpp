@@ -89,4 +89,12 @@ std::string besideThisProgram(const std::string& fileName) {
     return self.substr(0, self.find_last_of("\\/") + 1) + fileName;
 }
 
+std::string windowsPathOf(const std::string& hostPath) {
+    std::string path = "Z:" + hostPath;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
 } // namespace zvu::test

@@ -37,4 +37,7 @@ private:
 // A program beside the running test executable.
 std::string besideThisProgram(const std::string& fileName);
 
+// A path of the build machine as programs under Wine see it: its root is drive Z:.
+std::string windowsPathOf(const std::string& hostPath);
+
 } // namespace zvu::test
