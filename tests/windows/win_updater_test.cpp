@@ -396,10 +396,9 @@ TEST_F(UpdaterPass, EveryPauseAtTheBoxLastsItsLengthAndNotMuchMore) {
         << "ms of gaps without a flush, against " << nominal.count() << " ms of pauses";
 }
 
-// Disabled while the monitor's memo takes no more lines than fit in it: a multi-line edit
-// without ES_AUTOVSCROLL refuses text below its last visible line, so the window stops at
-// 25 lines. Enable it once the memo scrolls.
-TEST_F(UpdaterPass, DISABLED_MonitorShowsTheBoxAnswersWithTheNewestInViewThenHides) {
+// A multi-line edit without ES_AUTOVSCROLL refuses text below its last visible line: the
+// whole dialogue must reach the monitor, not its first screenful.
+TEST_F(UpdaterPass, MonitorShowsTheBoxAnswersWithTheNewestInViewThenHides) {
     ASSERT_TRUE(pass().monitor.seen) << "no monitor window with a memo1 appeared";
     std::vector<std::string> shown = splitCrLf(pass().monitor.text + "\r\n");
     EXPECT_EQ(shown,
