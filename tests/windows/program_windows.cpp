@@ -26,22 +26,6 @@ BOOL CALLBACK matchTopLevel(HWND window, LPARAM searchPointer) {
     return TRUE;
 }
 
-struct ControlSearch {
-    const std::string& name;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK matchControl(HWND window, LPARAM searchPointer) {
-    auto& search = *reinterpret_cast<ControlSearch*>(searchPointer);
-    // Global atoms ignore case, so a name that another control of the process spells with
-    // other capitals ("memo1" after "Memo1") reads back in that spelling.
-    if (::lstrcmpiA(designerName(window).c_str(), search.name.c_str()) == 0) {
-        search.found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 } // namespace
 
 HWND waitForWindowOfProcess(DWORD processId, const std::string& caption,
@@ -53,22 +37,6 @@ HWND waitForWindowOfProcess(DWORD processId, const std::string& caption,
             return search.found != nullptr;
         },
         timeout);
-    return search.found;
-}
-
-std::string designerName(HWND control) {
-    const auto atom =
-        static_cast<ATOM>(reinterpret_cast<UINT_PTR>(::GetPropA(control, "zvu.name")));
-    if (atom == 0)
-        return {};
-    char name[256] = {};
-    return std::string(name, ::GlobalGetAtomNameA(atom, name, sizeof name));
-}
-
-HWND controlNamed(HWND window, const std::string& name) {
-    ControlSearch search{name};
-    // Goes through every descendant, the controls inside group boxes included.
-    ::EnumChildWindows(window, &matchControl, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

@@ -5,6 +5,7 @@
 // %APPDATA%.
 #include "box_finder.h"
 #include "child_process.h"
+#include "control_finder.h"
 #include "program_windows.h"
 #include "temp_config.h"
 
@@ -90,7 +91,7 @@ protected:
     }
 
     HWND control(const std::string& name) const {
-        HWND found = controlNamed(dialog, name);
+        HWND found = findControl(dialog, name);
         EXPECT_NE(found, nullptr) << "no control named " << name;
         return found;
     }
@@ -129,7 +130,7 @@ TEST_F(ConfigProgram, ShowsDefaultsWithoutFileAndFirstSaveWritesAllSevenKeys) {
     EXPECT_FALSE(checked("UpdTime"));
     EXPECT_EQ(text("LastKep"), "orbs000n.ele");
     EXPECT_EQ(text("Pathprog"), "C:\\WISP\\KEPS\\");
-    EXPECT_EQ(designerName(focus()), "Commport");
+    EXPECT_EQ(controlName(focus()), "Commport");
     EXPECT_FALSE(fs::exists(config.configDir())) << "loading must not create anything";
 
     click("BitBtn2");
@@ -177,14 +178,14 @@ TEST_F(ConfigProgram, ShowsStoredValuesSavesEditsAndCloseDropsUnsavedOnes) {
 
 TEST_F(ConfigProgram, TabWalksTheDesignedOrderAndEnterAndEscPressNothing) {
     start();
-    std::vector<std::string> visited{designerName(focus())};
+    std::vector<std::string> visited{controlName(focus())};
     for (int i = 0; i < 9; ++i) {
         for (const UINT key : {VK_RETURN, VK_ESCAPE})
             pressKey(focus(), key);
         const HWND before = focus();
         pressKey(before, VK_TAB);
         waitUntil([&] { return focus() != before; }, 2s);
-        visited.push_back(designerName(focus()));
+        visited.push_back(controlName(focus()));
     }
     EXPECT_EQ(visited,
               (std::vector<std::string>{"Commport", "BaudRat", "Rom", "UpdKepler", "UpdTime",

@@ -10,6 +10,7 @@
 #include "box_finder.h"
 #include "box_transcript.h"
 #include "child_process.h"
+#include "control_finder.h"
 #include "locale_separators.h"
 #include "program_windows.h"
 #include "temp_config.h"
@@ -173,7 +174,7 @@ void lookAtMonitor(DWORD processId, MonitorSight& sight) {
     const HWND monitor = waitForWindowOfProcess(processId, "Zenivox Updater Monitor", 0ms);
     if (monitor == nullptr)
         return;
-    const HWND memo = controlNamed(monitor, "memo1");
+    const HWND memo = findControl(monitor, "memo1");
     if (memo == nullptr)
         return;
     sight.seen = true;
