@@ -14,7 +14,7 @@ packages=(
 if [ "${1:-}" = "--windows" ]; then
     packages+=(
         g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev googletest
-        wine wine64 nsis
+        wine wine64 nsis xvfb
     )
 fi
 
