@@ -74,6 +74,44 @@ TEST(ScreenGrab, ShowsWhatWasPaintedNotWhatTheWidgetHolds) {
     EXPECT_EQ(onScreen(memo), rendered(memo));
 }
 
+// Lines added to a memo on screen are painted where they belong, whatever they are and
+// whatever the memo drops, has selected or shows of its text cursor meanwhile.
+TEST(MemoOnScreen, ShowsWhatItHoldsAfterEveryAddedLine) {
+    const std::string wrapping(60, 'w');
+    const std::vector<std::string> added = {"short", "", wrapping, "two\r\nlines", "last"};
+    struct Case {
+        const char* name;
+        int maxLines;
+        bool selected;
+        bool readOnly;
+    };
+    const Case cases[] = {{"Growing", 0, false, true},
+                          {"DroppingShownLines", 4, false, true},
+                          {"WithASelection", 0, true, true},
+                          {"WithATextCursor", 0, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemo memo;
+        memo.resize(200, 100);
+        memo.SetCap(c.maxLines, 0);
+        memo.SetReadOnly(c.readOnly);
+        memo.AddLine("first");
+        memo.show();
+        QCoreApplication::processEvents();
+        if (c.selected)
+            memo.selectAll();
+        for (int round = 0; round < 3; ++round) {
+            for (const std::string& line : added) {
+                SCOPED_TRACE(line);
+                memo.AddLine(line);
+                QCoreApplication::processEvents();
+                ASSERT_EQ(onScreen(memo), rendered(memo));
+                EXPECT_TRUE(lastLineInView(memo));
+            }
+        }
+    }
+}
+
 // A pass that uploads to a box on COM4 and is then stopped by a log file that cannot be
 // made, so the windows stay open afterwards.
 class PaintingTest : public UpdaterTest {

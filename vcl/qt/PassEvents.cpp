@@ -1,18 +1,20 @@
 #include "PassEvents.h"
 
-#include <QAbstractEventDispatcher>
+#include "posix_io.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <optional>
+#include <cstdint>
+#include <sys/timerfd.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -82,58 +84,45 @@ void closeLater(const QPointer<QObject>& target) {
 
 namespace {
 
-// Wakes the GUI thread's event loop once a given time has passed, so a wait for events
-// has a bound without a timer of the program's own.
+// Wakes the GUI thread's event loop once a given time has passed, so a wait for events has
+// a bound without a timer of the program's own: a timer descriptor that the loop watches
+// beside the window system's connection. Waiting costs no other thread's wake-ups.
 class Waker {
 public:
-    explicit Waker(QAbstractEventDispatcher* dispatcher)
-        : m_dispatcher(dispatcher), m_thread([this] { run(); }) {}
-
-    ~Waker() {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_changed.notify_one();
-        m_thread.join();
+    Waker() : m_timer(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)) {
+        if (!m_timer)
+            return;
+        m_notifier = std::make_unique<QSocketNotifier>(m_timer.get(), QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { consume(); });
     }
     Waker(const Waker&) = delete;
     Waker& operator=(const Waker&) = delete;
 
-    void wakeAfter(std::int64_t ns) {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_due = std::chrono::steady_clock::now() + std::chrono::nanoseconds(ns);
-        }
-        m_changed.notify_one();
-    }
+    // False when no timer descriptor could be had: the loop must not wait then.
+    bool usable() const { return m_timer.valid(); }
 
-    void cancel() {
-        const std::lock_guard lock(m_mutex);
-        m_due.reset();
-    }
+    void wakeAfter(std::int64_t ns) { arm(ns); }
+
+    // Setting the timer also forgets an expiry not yet read, so the next wait does not end
+    // at once.
+    void cancel() { arm(0); }
 
 private:
-    void run() {
-        std::unique_lock lock(m_mutex);
-        while (!m_stop) {
-            if (!m_due) {
-                m_changed.wait(lock);
-            } else if (std::chrono::steady_clock::now() >= *m_due) {
-                m_due.reset();
-                m_dispatcher->wakeUp(); // thread-safe
-            } else {
-                m_changed.wait_until(lock, *m_due);
-            }
-        }
+    void arm(std::int64_t ns) {
+        itimerspec due{};
+        due.it_value.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+        due.it_value.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+        timerfd_settime(m_timer.get(), 0, &due, nullptr);
     }
 
-    QAbstractEventDispatcher* m_dispatcher;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::optional<std::chrono::steady_clock::time_point> m_due;
-    bool m_stop = false;
-    std::thread m_thread; // last: it starts running in the constructor
+    void consume() {
+        std::uint64_t expiries = 0;
+        platform::retryOnInterrupt(
+            [this, &expiries] { return read(m_timer.get(), &expiries, sizeof expiries); });
+    }
+
+    platform::Descriptor m_timer;
+    std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
 } // namespace
@@ -171,7 +160,12 @@ public:
         if (budgetNs <= 0)
             return;
         if (!m_waker)
-            m_waker = std::make_unique<Waker>(QAbstractEventDispatcher::instance());
+            m_waker = std::make_unique<Waker>();
+        if (!m_waker->usable()) {
+            // Without a bound on the wait, the budget is slept: a pause still keeps its length.
+            std::this_thread::sleep_for(std::chrono::nanoseconds(budgetNs));
+            return;
+        }
         m_waker->wakeAfter(budgetNs);
         QCoreApplication::processEvents(kPassFlags | QEventLoop::WaitForMoreEvents);
         m_waker->cancel();
@@ -203,7 +197,7 @@ private:
     bool m_handling = false;
     std::vector<QPointer<QObject>> m_heldCloses;
     std::vector<std::function<void()>> m_deferred;
-    std::unique_ptr<Waker> m_waker; // started on the first wait
+    std::unique_ptr<Waker> m_waker; // made on the first wait
 };
 
 PassEvents::PassEvents() : m_impl(std::make_unique<Impl>()) {}

@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <cmath>
 
 namespace zvu::vcl {
 
@@ -19,6 +20,25 @@ namespace {
 bool endsBlock(QChar c) {
     return c == QChar::ParagraphSeparator || c == QChar(0xfdd0) || c == QChar(0xfdd1);
 }
+
+// Holds off a widget's repaints without the repaint of all of it that setUpdatesEnabled(true)
+// asks for when they resume.
+class HeldRepaints {
+public:
+    explicit HeldRepaints(QWidget* widget) : m_widget(widget) {
+        if (m_widget != nullptr)
+            m_widget->setAttribute(Qt::WA_UpdatesDisabled, true);
+    }
+    ~HeldRepaints() {
+        if (m_widget != nullptr)
+            m_widget->setAttribute(Qt::WA_UpdatesDisabled, false);
+    }
+    HeldRepaints(const HeldRepaints&) = delete;
+    HeldRepaints& operator=(const HeldRepaints&) = delete;
+
+private:
+    QWidget* m_widget;
+};
 
 } // namespace
 
@@ -57,36 +77,83 @@ void TMemo::SetColor(TColor color) {
 }
 
 void TMemo::AddLine(const std::string& text) {
-    std::string_view rest = text;
-    if (m_maxChars > 0 && rest.size() > static_cast<std::size_t>(m_maxChars))
-        rest.remove_prefix(rest.size() - static_cast<std::size_t>(m_maxChars));
-    for (;;) {
-        const std::size_t end = rest.find_first_of("\r\n");
-        appendBlock(rest.substr(0, end));
-        if (end == std::string_view::npos)
-            break;
-        const std::size_t next = rest.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
-        rest.remove_prefix(next);
+    // Qt lays out and repaints the whole view for every block appended, though the lines
+    // already shown only move up: they are moved on screen instead, and the new ones painted.
+    const std::optional<ShownLines> before = shownLines();
+    int added = 0;
+    {
+        const HeldRepaints held(before ? viewport() : nullptr);
+        std::string_view rest = text;
+        if (m_maxChars > 0 && rest.size() > static_cast<std::size_t>(m_maxChars))
+            rest.remove_prefix(rest.size() - static_cast<std::size_t>(m_maxChars));
+        QTextCursor cursor(document());
+        cursor.movePosition(QTextCursor::End);
+        // One edit: the document is laid out and reports its change once, not once per step.
+        cursor.beginEditBlock();
+        for (;;) {
+            const std::size_t end = rest.find_first_of("\r\n");
+            appendBlock(cursor, rest.substr(0, end));
+            ++added;
+            if (end == std::string_view::npos)
+                break;
+            const std::size_t next = rest.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
+            rest.remove_prefix(next);
+        }
+        cursor.endEditBlock();
+        forgetDroppedLines();
+        dropOldestLines();
+        // The newest line is the one to read, as in a terminal.
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     }
-    dropOldestLines();
+    if (before)
+        repaintAppended(*before, added);
 }
 
-void TMemo::appendBlock(std::string_view bytes) {
+void TMemo::appendBlock(QTextCursor& cursor, std::string_view bytes) {
     QString shown = zvu::platform::toQString(bytes);
     for (QChar& c : shown)
         if (endsBlock(c))
             c = QChar::ReplacementCharacter;
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
     // The document always holds one block: it becomes the first line while there is none,
     // otherwise it already is a line (an empty one, perhaps) and a new block follows it.
     if (!m_lines.empty())
         cursor.insertBlock();
     cursor.insertText(shown);
     m_lines.emplace_back(bytes);
-    forgetDroppedLines();
-    // The newest line is the one to read, as in a terminal.
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+std::optional<TMemo::ShownLines> TMemo::shownLines() const {
+    // A text cursor or a selection would move or grow with the new lines, and an empty
+    // memo's first line replaces its one empty block: these are painted whole.
+    if (m_lines.empty() || !isReadOnly() || textCursor().hasSelection() ||
+        !viewport()->isVisible() || !viewport()->updatesEnabled())
+        return std::nullopt;
+    const QTextBlock last = document()->lastBlock();
+    return ShownLines{blockBoundingGeometry(last).translated(contentOffset()).top(),
+                      firstVisibleBlock().blockNumber(), document()->blockCount()};
+}
+
+void TMemo::repaintAppended(const ShownLines& before, int added) {
+    QWidget* view = viewport();
+    const int blocks = document()->blockCount();
+    const int dropped = before.blockCount + added - blocks;
+    const int formerLast = blocks - 1 - added;
+    // Lines dropped from the view itself leave nothing to move.
+    if (formerLast < 0 || dropped > before.firstShownBlock) {
+        view->update();
+        return;
+    }
+    const QRectF former = blockBoundingGeometry(document()->findBlockByNumber(formerLast))
+                              .translated(contentOffset());
+    const qreal moved = former.top() - before.lastLineTop;
+    if (moved != std::round(moved)) {
+        view->update();
+        return;
+    }
+    if (moved != 0)
+        view->scroll(0, static_cast<int>(moved));
+    const int newTop = static_cast<int>(std::floor(former.bottom()));
+    view->update(0, newTop, view->width(), view->height() - newTop);
 }
 
 void TMemo::Clear() {

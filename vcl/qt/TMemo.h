@@ -3,7 +3,9 @@
 #include "VclTypes.h"
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +46,16 @@ public:
     void SetCap(int maxLines, int maxChars);
 
 private:
-    void appendBlock(std::string_view bytes);
+    // Where the memo's lines stood on screen before lines were added.
+    struct ShownLines {
+        qreal lastLineTop;
+        int firstShownBlock;
+        int blockCount;
+    };
+
+    void appendBlock(QTextCursor& cursor, std::string_view bytes);
+    std::optional<ShownLines> shownLines() const;
+    void repaintAppended(const ShownLines& before, int added);
     void dropOldestLines();
     void forgetDroppedLines();
 
