@@ -57,18 +57,11 @@ void TMemo::SetColor(TColor color) {
 }
 
 void TMemo::AddLine(const std::string& text) {
-    std::string_view rest = text;
-    if (m_maxChars > 0 && rest.size() > static_cast<std::size_t>(m_maxChars))
-        rest.remove_prefix(rest.size() - static_cast<std::size_t>(m_maxChars));
-    for (;;) {
-        const std::size_t end = rest.find_first_of("\r\n");
-        appendBlock(rest.substr(0, end));
-        if (end == std::string_view::npos)
-            break;
-        const std::size_t next = rest.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
-        rest.remove_prefix(next);
-    }
+    for (const std::string_view line : m_lines.Split(text))
+        appendBlock(line);
     dropOldestLines();
+    // The newest line is the one to read, as in a terminal.
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 void TMemo::appendBlock(std::string_view bytes) {
@@ -80,52 +73,38 @@ void TMemo::appendBlock(std::string_view bytes) {
     cursor.movePosition(QTextCursor::End);
     // The document always holds one block: it becomes the first line while there is none,
     // otherwise it already is a line (an empty one, perhaps) and a new block follows it.
-    if (!m_lines.empty())
+    if (!m_lines.Empty())
         cursor.insertBlock();
     cursor.insertText(shown);
-    m_lines.emplace_back(bytes);
-    forgetDroppedLines();
-    // The newest line is the one to read, as in a terminal.
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    m_lines.Push(bytes, static_cast<std::size_t>(shown.size()));
 }
 
 void TMemo::Clear() {
     clear();
-    m_lines.clear();
+    m_lines.Clear();
 }
 
 int TMemo::LineCount() const {
-    return static_cast<int>(m_lines.size());
+    return static_cast<int>(m_lines.Count());
 }
 
 std::vector<std::string> TMemo::Lines() const {
-    return {m_lines.begin(), m_lines.end()};
+    return m_lines.Lines();
 }
 
 void TMemo::SetCap(int maxLines, int maxChars) {
-    setMaximumBlockCount(maxLines);
-    m_maxChars = maxChars;
-    forgetDroppedLines();
+    m_lines.SetCap(maxLines, maxChars);
     dropOldestLines();
 }
 
 void TMemo::dropOldestLines() {
-    if (m_maxChars <= 0)
+    const auto dropped = static_cast<int>(m_lines.DropOverCap().size());
+    if (dropped == 0)
         return;
     QTextDocument* doc = document();
-    while (doc->characterCount() > m_maxChars + 1 && doc->blockCount() > 1) {
-        QTextCursor cursor(doc->begin());
-        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-    }
-    forgetDroppedLines();
-}
-
-// The document drops its oldest blocks when it holds too many; the bytes of those go too.
-void TMemo::forgetDroppedLines() {
-    const auto blocks = static_cast<std::size_t>(document()->blockCount());
-    while (m_lines.size() > blocks)
-        m_lines.pop_front();
+    QTextCursor cursor(doc->begin());
+    cursor.setPosition(doc->findBlockByNumber(dropped).position(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
 }
 
 } // namespace zvu::vcl

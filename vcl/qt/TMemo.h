@@ -1,9 +1,9 @@
 #pragma once
 
+#include "MemoLines.h"
 #include "VclTypes.h"
 
 #include <QPlainTextEdit>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,11 +46,9 @@ public:
 private:
     void appendBlock(std::string_view bytes);
     void dropOldestLines();
-    void forgetDroppedLines();
 
     // One entry per block of the document, oldest first.
-    std::deque<std::string> m_lines;
-    int m_maxChars = 0;
+    MemoLines m_lines;
 };
 
 } // namespace zvu::vcl
