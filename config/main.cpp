@@ -2,17 +2,20 @@
 #include "application.h"
 #include "command_line.h"
 #include "session.h"
+#include "zvuconf_about.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <cstdio>
+#include <string>
 
 namespace {
 
+const std::string kDescription = std::string(zvuconf::kAbout) + " Needs a desktop session.\n";
+
 const zvu::platform::ProgramUsage kUsage{
     "zvuconf",
-    "Shows the settings of the Zenivox Updater (zvupdate) in a dialog and saves them as\n"
-    "typed when Save is pressed. Needs a desktop session.\n",
+    kDescription.c_str(),
     "  0   the dialog was closed\n"
     "  1   no desktop session to show the dialog on\n"
     "  64  a bad command line\n",

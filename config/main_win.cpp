@@ -3,13 +3,17 @@
 #include "Zvuconf.h"
 #include "application.h"
 #include "command_line.h"
+#include "zvuconf_about.h"
+
+#include <string>
 
 namespace {
 
+const std::string kDescription = std::string(zvuconf::kAbout) + "\n";
+
 const zvu::platform::ProgramUsage kUsage{
     "zvuconf",
-    "Shows the settings of the Zenivox Updater (zvupdate) in a dialog and saves them as\n"
-    "typed when Save is pressed.\n",
+    kDescription.c_str(),
     "  0   the dialog was closed\n"
     "  64  a bad command line\n",
 };

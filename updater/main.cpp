@@ -1,16 +1,14 @@
 // zvupdate: one unattended pass over the element directory and the box, then it ends.
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
 #include "application.h"
-#include "clock.h"
 #include "command_line.h"
+#include "run_updater.h"
 #include "session.h"
+#include "zvupdate_about.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QtGlobal>
-#include <memory>
+#include <string>
 
 namespace {
 
@@ -27,13 +25,17 @@ void keepSeriousQtMessages(QtMsgType type, const QMessageLogContext& context,
 
 } // namespace
 
+namespace {
+
+const std::string kDescription = std::string(zvupdate::kAbout) +
+                                 " Without a display it runs unattended: the log\n"
+                                 "on standard output, messages on standard error.\n";
+
+} // namespace
+
 const zvu::platform::ProgramUsage kUsage{
     "zvupdate",
-    "Makes one pass and ends by itself: uploads the newest element file of the element\n"
-    "directory and the frequency file to the Zenivox box over the serial line, sets the\n"
-    "box's clock to UTC and saves its log as ZVU.LOG in the element directory, as the\n"
-    "settings say (edit them with zvuconf). Without a display it runs unattended: the log\n"
-    "on standard output, messages on standard error.\n",
+    kDescription.c_str(),
     "  0   the pass completed (with a display: always)\n"
     "  1   a failure stopped the pass (unattended)\n"
     "  2   Freq.dat is missing from the element directory (unattended)\n"
@@ -58,29 +60,11 @@ int main(int argc, char** argv) {
     zvu::platform::setUnattended(unattended);
 
     QApplication app(argc, argv);
-    zvu::platform::setApplicationTitle("Zenivox Updater");
     // Ties the windows to the installed desktop entry (its name and icon).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zvu.zvupdate"));
     // Closing the main window ends the program (TForm1::closeEvent); closing the monitor
     // window must not.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    auto form1 = std::make_unique<zvupdate::TForm1>(zvu::platform::systemClock());
-    zvupdate::Form1 = form1.get();
-    auto form2 = std::make_unique<zvupdate::TForm2>();
-    zvupdate::Form2 = form2.get();
-    auto form3 = std::make_unique<zvupdate::TForm3>();
-    zvupdate::Form3 = form3.get();
-
-    // A pass that ran inside a start-up box (the timer fires in the box's own loop) has
-    // asked to quit before the loop started: the program then ends here, the main window
-    // never shown. So does a settings failure when unattended.
-    if (!zvu::platform::requestedExitCode())
-        form1->show();
-    const int exitCode = zvu::platform::runMessageLoop();
-
-    zvupdate::Form3 = nullptr;
-    zvupdate::Form2 = nullptr;
-    zvupdate::Form1 = nullptr;
-    return exitCode;
+    return zvupdate::runUpdater();
 }

@@ -4,6 +4,7 @@
 
 #include "application.h"
 #include "box_answerer.h"
+#include "settings_bytes.h"
 #include "temp_config.h"
 #include "text_codec.h"
 
@@ -30,31 +31,12 @@ namespace {
 
 using zvu::platform::fromQString;
 using zvu::platform::toQString;
+using zvu::test::kDefaultSettingsFile;
 using zvu::test::readFile;
+using zvu::test::storedSettingsFile;
 namespace fs = std::filesystem;
 
-// What the first Save writes when there was no file.
-const std::string kDefaultsFile = "[Settings]\r\n"
-                                  "Commport=None\r\n"
-                                  "Baudrate=None\r\n"
-                                  "Rom=0\r\n"
-                                  "[Options]\r\n"
-                                  "Kepler=0\r\n"
-                                  "Time=0\r\n"
-                                  "[File]\r\n"
-                                  "LastFile=orbs000n.ele\r\n"
-                                  "PathKepler=C:\\WISP\\KEPS\\\r\n";
-
-const std::string kStoredFile = "[Settings]\r\n"
-                                "Commport=2\r\n"
-                                "Baudrate=9600\r\n"
-                                "Rom=1\r\n"
-                                "[Options]\r\n"
-                                "Kepler=1\r\n"
-                                "Time=0\r\n"
-                                "[File]\r\n"
-                                "LastFile=orbs123n.ele\r\n"
-                                "PathKepler=/data/keps/\r\n";
+const std::string kStoredFile = storedSettingsFile("/data/keps/");
 
 std::set<std::string> entriesOf(const fs::path& directory) {
     std::set<std::string> names;
@@ -136,7 +118,7 @@ TEST_F(ConfigDialog, ShowsDefaultsWithoutFileAndSaveCreatesAllSevenKeys) {
     EXPECT_FALSE(fs::exists(config.configDir())) << "loading must not create anything";
 
     clickSave();
-    EXPECT_EQ(readFile(config.iniPath()), kDefaultsFile);
+    EXPECT_EQ(readFile(config.iniPath()), kDefaultSettingsFile);
     EXPECT_TRUE(boxes.seen.empty());
     EXPECT_TRUE(form->isVisible());
 }
@@ -304,7 +286,7 @@ TEST_F(ConfigDialog, FailedWriteShowsErrorBoxAndKeepsDialog) {
     fs::remove(config.iniPath());
     clickSave();
     EXPECT_EQ(boxes.seen.size(), 1u);
-    std::string expected = kDefaultsFile;
+    std::string expected = kDefaultSettingsFile;
     expected.replace(expected.find("=None"), 5, "=3");
     EXPECT_EQ(readFile(config.iniPath()), expected);
 }
@@ -380,7 +362,7 @@ TEST_F(ConfigDialog, AltShortcutsSaveAndClose) {
     // A mnemonic presses its button the way a click does, a moment later.
     QTest::keyClick(edit("Commport"), Qt::Key_S, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(config.iniPath()); }, 5000));
-    EXPECT_EQ(readFile(config.iniPath()), kDefaultsFile);
+    EXPECT_EQ(readFile(config.iniPath()), kDefaultSettingsFile);
     EXPECT_TRUE(form->isVisible());
 
     QTest::keyClick(edit("Commport"), Qt::Key_C, Qt::AltModifier);

@@ -9,7 +9,10 @@
 // The box keeps a descriptor of the line open throughout, as a terminal or modem manager can.
 #include "forked_run.h"
 #include "pty_box.h"
+#include "settings_bytes.h"
+#include "shown_bytes.h"
 #include "temp_config.h"
+#include "updater_dialogue.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -74,78 +77,6 @@ std::string joinCrLf(const std::vector<std::string>& lines) {
     return text;
 }
 
-std::string iniText(const std::string& lastFile, const std::string& pathKepler) {
-    return "[Settings]\r\nCommport=" + std::to_string(kPort) +
-           "\r\nBaudrate=9600\r\nRom=0\r\n[Options]\r\nKepler=1\r\nTime=1\r\n[File]\r\nLastFile=" +
-           lastFile + "\r\nPathKepler=" + pathKepler + "\r\n";
-}
-
-// Control bytes shown as <0D>, so a failure message says which byte differs.
-std::string visible(const std::string& bytes) {
-    std::string shown;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7f) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "<%02X>", byte);
-            shown += hex;
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
-
-// One send of the dialogue and how long the updater waits before its next send.
-struct Send {
-    std::string bytes;
-    std::chrono::milliseconds gapAfter;
-    // Room for a flush to disk within the gap, which a busy disk can make take seconds.
-    bool flushesSettings = false;
-};
-
-constexpr auto kFlushAllowance = 3000ms;
-
-constexpr std::size_t kClockTextSize = 17; // YY/MM/DD HH:MM:SS
-
-// Every send the box should see, in order; the clock text stands as 17 '#'.
-std::vector<Send> expectedSends() {
-    std::vector<Send> sends = {
-        {"Q\r", 1000ms}, {"3", 1000ms}, {"3", 1000ms}, {"Y", 1000ms}, {"N", 1000ms}};
-    for (const std::string& line : kElementLines)
-        sends.push_back({line + '\r', 250ms});
-    sends.push_back({"\x1a", 5500ms});
-    for (const std::string& line : kFrequencyLines)
-        sends.push_back({line + '\r', 250ms});
-    sends.back().gapAfter += 1000ms; // the pause and read before the second Ctrl-Z
-    sends.push_back({"\x1a", 5500ms});
-    // Then the port closes, the upload is recorded in the settings file and the upload waits
-    // 4 s before the clock dialogue opens the port again.
-    sends.push_back({"Q\r", 1000ms + 4000ms, true});
-    sends.push_back({"5", 200ms});
-    sends.push_back({"\r", 200ms});
-    sends.push_back({std::string(kClockTextSize, '#') + '\r', 100ms});
-    sends.push_back({"Q\r", 0ms});
-    return sends;
-}
-
-std::string concatenated(const std::vector<Send>& sends) {
-    std::string bytes;
-    for (const Send& send : sends)
-        bytes += send.bytes;
-    return bytes;
-}
-
-std::vector<std::string> splitCrLf(std::string text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    if (start < text.size())
-        lines.push_back(text.substr(start) + "<no line end>");
-    return lines;
-}
-
 // What one pass left behind.
 struct PassResult {
     std::unique_ptr<TempConfig> config;
@@ -188,7 +119,8 @@ private:
         std::string frequency = joinCrLf(kFrequencyLines);
         frequency.resize(frequency.size() - 2);
         config.writeFile("keps/Freq.dat", frequency);
-        config.writeIni(iniText("orbs100n.ele", result.elementDir.string() + "/"));
+        config.writeIni(passSettingsFile(std::to_string(kPort), "orbs100n.ele",
+                                         result.elementDir.string() + "/"));
 
         PtyBox box(config.portsDir(), kPort);
         QString program = QStringLiteral(ZVUPDATE_PATH);
@@ -241,7 +173,7 @@ private:
         result.output = process.readAll().toStdString();
 
         // The reader thread may still be taking the last bytes.
-        box.waitForTotal(concatenated(expectedSends()).size(), 2s);
+        box.waitForTotal(concatenated(expectedSends(kElementLines, kFrequencyLines)).size(), 2s);
         result.received = box.received();
         result.chunks = box.chunks();
         result.steadyAtEnd = SteadyClock::now();
@@ -262,7 +194,7 @@ TEST_F(UpdaterPass, EndsByItselfWithExitCodeZero) {
 }
 
 TEST_F(UpdaterPass, BoxReceivesUploadDialogueThenClockDialogue) {
-    const std::string expected = concatenated(expectedSends());
+    const std::string expected = concatenated(expectedSends(kElementLines, kFrequencyLines));
     const std::string& received = pass().received;
     ASSERT_EQ(received.size(), expected.size()) << "received: " << visible(received) << "\n"
                                                 << context();
@@ -277,7 +209,7 @@ TEST_F(UpdaterPass, BoxReceivesUploadDialogueThenClockDialogue) {
 }
 
 TEST_F(UpdaterPass, ClockTextIsUtcAtTheMomentItIsSent) {
-    const std::vector<Send> sends = expectedSends();
+    const std::vector<Send> sends = expectedSends(kElementLines, kFrequencyLines);
     const std::size_t clockAt = concatenated(sends).find('#');
     const std::string& received = pass().received;
     ASSERT_GE(received.size(), clockAt + kClockTextSize) << context();
@@ -324,7 +256,7 @@ std::vector<SteadyClock::time_point> sendStarts(const std::vector<Send>& sends,
 }
 
 TEST_F(UpdaterPass, EveryPauseAtTheBoxLastsItsLengthAndNotMuchMore) {
-    const std::vector<Send> sends = expectedSends();
+    const std::vector<Send> sends = expectedSends(kElementLines, kFrequencyLines);
     ASSERT_EQ(pass().received.size(), concatenated(sends).size()) << context();
     const std::vector<SteadyClock::time_point> starts = sendStarts(sends, pass().chunks);
     ASSERT_EQ(starts.size(), sends.size());
@@ -370,7 +302,8 @@ TEST_F(UpdaterPass, LogFileHoldsThePassInOrder) {
 
 TEST_F(UpdaterPass, SettingsRecordTheUploadedFileInPlace) {
     const std::string ini = readFile(pass().config->iniPath());
-    EXPECT_EQ(visible(ini), visible(iniText("orbs101n.ele", pass().elementDir.string() + "/")))
+    EXPECT_EQ(visible(ini), visible(passSettingsFile(std::to_string(kPort), "orbs101n.ele",
+                                                     pass().elementDir.string() + "/")))
         << context();
 }
 

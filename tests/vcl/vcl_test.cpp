@@ -1,14 +1,19 @@
 // The control layer's rules that the forms rely on without showing them: how a timer starts
-// and restarts, and that only the main form's closing ends the program.
+// and restarts, that only the main form's closing ends the program, and which lines a
+// memo's cap drops from what it shows.
 #include "TForm.h"
+#include "TMemo.h"
 #include "TTimer.h"
 #include "application.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace zvu::test {
 namespace {
@@ -129,6 +134,34 @@ TEST(TForm, OuterSizeLeavesTheClientWhatTheFrameDoesNot) {
         form.SetBorderStyle(c.style); // in any order
         EXPECT_EQ(form.size(), c.client);
         EXPECT_EQ(form.minimumSize() == form.maximumSize(), c.fixed);
+    }
+}
+
+TEST(TMemo, CapDropsTheOldestLinesFromWhatItShows) {
+    struct Case {
+        int maxLines;
+        int maxChars;
+        std::vector<std::string> added;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {2, 0, {"1", "2", "3"}, {"2", "3"}},
+        {2, 0, {"1\r\n2\n3\r4"}, {"3", "4"}},
+        // Characters as a document counts them: each line's and one for its end.
+        {0, 8, {"aaa", "bbb", "ccc"}, {"bbb", "ccc"}},
+        {0, 4, {"0123456789"}, {"6789"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.maxLines);
+        vcl::TMemo memo;
+        memo.SetCap(test.maxLines, test.maxChars);
+        for (const std::string& line : test.added)
+            memo.AddLine(line);
+        EXPECT_EQ(memo.Lines(), test.kept);
+        QStringList shown;
+        for (const std::string& line : test.kept)
+            shown << QString::fromStdString(line);
+        EXPECT_EQ(memo.toPlainText(), shown.join('\n'));
     }
 }
 

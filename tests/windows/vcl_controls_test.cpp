@@ -144,6 +144,7 @@ TEST_F(ControlsTest, MemoCapDropsTheOldestLines) {
     };
     const Case cases[] = {
         {2, 0, {"1", "2", "3"}, {"2", "3"}},
+        {2, 0, {"1\r\n2\n3\r4"}, {"3", "4"}},
         // Characters as a document counts them: each line's and one for its end.
         {0, 8, {"aaa", "bbb", "ccc"}, {"bbb", "ccc"}},
         {0, 4, {"0123456789"}, {"6789"}},

@@ -7,6 +7,7 @@
 #include "child_process.h"
 #include "control_finder.h"
 #include "program_windows.h"
+#include "settings_bytes.h"
 #include "temp_config.h"
 
 #include <gtest/gtest.h>
@@ -27,28 +28,7 @@ namespace fs = std::filesystem;
 
 const std::string kCaption = "Zenivox Updater Configuration  1.10";
 
-// What the first Save writes when there was no file.
-const std::string kDefaultsFile = "[Settings]\r\n"
-                                  "Commport=None\r\n"
-                                  "Baudrate=None\r\n"
-                                  "Rom=0\r\n"
-                                  "[Options]\r\n"
-                                  "Kepler=0\r\n"
-                                  "Time=0\r\n"
-                                  "[File]\r\n"
-                                  "LastFile=orbs000n.ele\r\n"
-                                  "PathKepler=C:\\WISP\\KEPS\\\r\n";
-
-const std::string kStoredFile = "[Settings]\r\n"
-                                "Commport=2\r\n"
-                                "Baudrate=9600\r\n"
-                                "Rom=1\r\n"
-                                "[Options]\r\n"
-                                "Kepler=1\r\n"
-                                "Time=0\r\n"
-                                "[File]\r\n"
-                                "LastFile=orbs123n.ele\r\n"
-                                "PathKepler=D:\\Keps\\\r\n";
+const std::string kStoredFile = storedSettingsFile("D:\\Keps\\");
 
 constexpr UINT kReplyTimeoutMs = 5000;
 
@@ -134,7 +114,7 @@ TEST_F(ConfigProgram, ShowsDefaultsWithoutFileAndFirstSaveWritesAllSevenKeys) {
     EXPECT_FALSE(fs::exists(config.configDir())) << "loading must not create anything";
 
     click("BitBtn2");
-    EXPECT_TRUE(waitForFile(kDefaultsFile)) << readFile(config.iniPath());
+    EXPECT_TRUE(waitForFile(kDefaultSettingsFile)) << readFile(config.iniPath());
     const auto box = waitForBoxOfProcess(program->id(), 300ms);
     EXPECT_FALSE(box) << "a Save shows nothing, here \"" << box->text << '"';
     EXPECT_TRUE(::IsWindowVisible(dialog));
@@ -200,7 +180,7 @@ TEST_F(ConfigProgram, TabWalksTheDesignedOrderAndEnterAndEscPressNothing) {
 TEST_F(ConfigProgram, AltSSavesAndAltCCloses) {
     start();
     pressKey(focus(), 'S', /*withAlt=*/true);
-    EXPECT_TRUE(waitForFile(kDefaultsFile)) << readFile(config.iniPath());
+    EXPECT_TRUE(waitForFile(kDefaultSettingsFile)) << readFile(config.iniPath());
     EXPECT_TRUE(::IsWindowVisible(dialog));
 
     pressKey(focus(), 'C', /*withAlt=*/true);

@@ -13,7 +13,10 @@
 #include "control_finder.h"
 #include "locale_separators.h"
 #include "program_windows.h"
+#include "settings_bytes.h"
+#include "shown_bytes.h"
 #include "temp_config.h"
+#include "updater_dialogue.h"
 
 #include <gtest/gtest.h>
 
@@ -48,47 +51,11 @@ constexpr auto kLateTolerance = 300ms;
 // long (under Wine they do, by about 15 ms).
 constexpr auto kDialogueTolerance = 500ms;
 constexpr auto kTickStep = 16ms;
-// Room for writing the settings file within a gap, which a busy disk can make take seconds.
-constexpr auto kFlushAllowance = 3000ms;
-constexpr std::size_t kClockTextSize = 17; // YY/MM/DD HH:MM:SS
 
 const std::string kSeparator(44, '=');
 
 std::string updaterCommand() {
     return '"' + windowsPathOf(ZVUPDATE_PATH) + '"';
-}
-
-std::string iniText(const std::string& port, const std::string& lastFile,
-                    const std::string& pathKepler) {
-    return "[Settings]\r\nCommport=" + port +
-           "\r\nBaudrate=9600\r\nRom=0\r\n[Options]\r\nKepler=1\r\nTime=1\r\n[File]\r\nLastFile=" +
-           lastFile + "\r\nPathKepler=" + pathKepler + "\r\n";
-}
-
-// Control bytes shown as <0D>, so a failure message says which byte differs.
-std::string visible(const std::string& bytes) {
-    std::string shown;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7f) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "<%02X>", byte);
-            shown += hex;
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
-
-std::vector<std::string> splitCrLf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    if (start < text.size())
-        lines.push_back(text.substr(start) + "<no line end>");
-    return lines;
 }
 
 std::string startLinePattern() {
@@ -104,41 +71,6 @@ std::string startLinePattern() {
 std::string boxShownBy(DWORD processId) {
     const auto box = waitForBoxOfProcess(processId, 500ms);
     return box ? "it shows \"" + box->caption + ": " + box->text + "\"" : "it shows no box";
-}
-
-// One send of the dialogue and how long the updater waits before its next send.
-struct Send {
-    std::string bytes;
-    std::chrono::milliseconds gapAfter;
-    bool flushesSettings = false;
-};
-
-std::vector<Send> expectedSends(const std::vector<std::string>& elementLines,
-                                const std::vector<std::string>& frequencyLines) {
-    std::vector<Send> sends = {
-        {"Q\r", 1000ms}, {"3", 1000ms}, {"3", 1000ms}, {"Y", 1000ms}, {"N", 1000ms}};
-    for (const std::string& line : elementLines)
-        sends.push_back({line + '\r', 250ms});
-    sends.push_back({"\x1a", 5500ms});
-    for (const std::string& line : frequencyLines)
-        sends.push_back({line + '\r', 250ms});
-    sends.back().gapAfter += 1000ms; // the pause and read before the second Ctrl-Z
-    sends.push_back({"\x1a", 5500ms});
-    // Then the port closes, the upload is recorded and the upload waits 4 s before the clock
-    // dialogue opens the port again.
-    sends.push_back({"Q\r", 1000ms + 4000ms, true});
-    sends.push_back({"5", 200ms});
-    sends.push_back({"\r", 200ms});
-    sends.push_back({std::string(kClockTextSize, '#') + '\r', 100ms});
-    sends.push_back({"Q\r", 0ms});
-    return sends;
-}
-
-std::string concatenated(const std::vector<Send>& sends) {
-    std::string bytes;
-    for (const Send& send : sends)
-        bytes += send.bytes;
-    return bytes;
 }
 
 // When the first byte of each send arrived at the box.
@@ -265,7 +197,8 @@ private:
         result.elementLines = splitCrLf(readFile(result.elementDir / "orbs355n.ele"));
         result.frequencyLines = splitCrLf(readFile(result.elementDir / "Freq.dat"));
 
-        result.iniBefore = iniText(port, "orbs354n.ele", result.elementDir.string() + "\\");
+        result.iniBefore =
+            passSettingsFile(port, "orbs354n.ele", result.elementDir.string() + "\\");
         config.writeIni(result.iniBefore);
 
         const std::size_t transcriptStart = transcriptSize(transcript);
@@ -446,7 +379,8 @@ TEST(UpdaterWithoutItsPort, LogsTheOpenFailureOfEachDeviceStepAndEndsByItself) {
     config.writeFile("keps/Freq.dat", "F1\r\n");
     config.writeFile("keps/orbs002n.ele", "E1\r\n");
     // No link in the prefix's dosdevices names COM9.
-    const std::string ini = iniText("9", "orbs001n.ele", (config.root() / "keps").string() + "\\");
+    const std::string ini =
+        passSettingsFile("9", "orbs001n.ele", (config.root() / "keps").string() + "\\");
     config.writeIni(ini);
 
     const auto began = std::chrono::steady_clock::now();

@@ -1,5 +1,6 @@
 #include "PassEvents.h"
 
+#include "DeferredWork.h"
 #include "posix_io.h"
 
 #include <QApplication>
@@ -144,14 +145,9 @@ public:
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    void defer(std::function<void()> work) { m_deferred.push_back(std::move(work)); }
+    void defer(std::function<void()> work) { m_deferred.Add(std::move(work)); }
 
-    void runDeferred() {
-        std::vector<std::function<void()>> work;
-        work.swap(m_deferred);
-        for (const std::function<void()>& step : work)
-            step();
-    }
+    void runDeferred() { m_deferred.Run(); }
 
     void handleFor(std::int64_t budgetNs) {
         runDeferred();
@@ -196,7 +192,7 @@ private:
     int m_loopLevel;
     bool m_handling = false;
     std::vector<QPointer<QObject>> m_heldCloses;
-    std::vector<std::function<void()>> m_deferred;
+    DeferredWork m_deferred;
     std::unique_ptr<Waker> m_waker; // made on the first wait
 };
 

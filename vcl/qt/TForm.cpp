@@ -56,24 +56,22 @@ void TForm::SetBorderIcons(TBorderIcons icons) {
 }
 
 void TForm::SetWidth(int width) {
-    m_outerWidth = width;
+    m_size.SetWidth(width);
     applySize();
 }
 
 void TForm::SetHeight(int height) {
-    m_outerHeight = height;
+    m_size.SetHeight(height);
     applySize();
 }
 
 void TForm::SetClientWidth(int width) {
-    m_outerWidth.reset();
-    m_clientWidth = width;
+    m_size.SetClientWidth(width);
     applySize();
 }
 
 void TForm::SetClientHeight(int height) {
-    m_outerHeight.reset();
-    m_clientHeight = height;
+    m_size.SetClientHeight(height);
     applySize();
 }
 
@@ -167,8 +165,10 @@ QSize TForm::frameEstimate() const {
 
 void TForm::applySize() {
     const QSize frame = frameEstimate();
-    const int width = m_outerWidth ? *m_outerWidth - frame.width() : m_clientWidth;
-    const int height = m_outerHeight ? *m_outerHeight - frame.height() : m_clientHeight;
+    const std::optional<int> outerWidth = m_size.OuterWidth();
+    const std::optional<int> outerHeight = m_size.OuterHeight();
+    const int width = outerWidth ? *outerWidth - frame.width() : m_size.ClientWidth();
+    const int height = outerHeight ? *outerHeight - frame.height() : m_size.ClientHeight();
     const bool sizeable = m_borderStyle == TFormBorderStyle::bsSizeable ||
                           m_borderStyle == TFormBorderStyle::bsSizeToolWin;
     if (sizeable) {

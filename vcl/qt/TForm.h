@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FormSize.h"
 #include "TObject.h"
 #include "VclTypes.h"
 
@@ -80,10 +81,7 @@ private:
     TBorderIcons m_borderIcons;
     TPosition m_position = TPosition::poDesigned;
     // A size given with its frame is turned into a client size by the frame's estimate.
-    std::optional<int> m_outerWidth;
-    std::optional<int> m_outerHeight;
-    int m_clientWidth = 0;
-    int m_clientHeight = 0;
+    FormSize m_size;
     bool m_placed = false;
 };
 

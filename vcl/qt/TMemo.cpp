@@ -83,24 +83,15 @@ void TMemo::AddLine(const std::string& text) {
     int added = 0;
     {
         const HeldRepaints held(before ? viewport() : nullptr);
-        std::string_view rest = text;
-        if (m_maxChars > 0 && rest.size() > static_cast<std::size_t>(m_maxChars))
-            rest.remove_prefix(rest.size() - static_cast<std::size_t>(m_maxChars));
         QTextCursor cursor(document());
         cursor.movePosition(QTextCursor::End);
         // One edit: the document is laid out and reports its change once, not once per step.
         cursor.beginEditBlock();
-        for (;;) {
-            const std::size_t end = rest.find_first_of("\r\n");
-            appendBlock(cursor, rest.substr(0, end));
+        for (const std::string_view line : m_lines.Split(text)) {
+            appendBlock(cursor, line);
             ++added;
-            if (end == std::string_view::npos)
-                break;
-            const std::size_t next = rest.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
-            rest.remove_prefix(next);
         }
         cursor.endEditBlock();
-        forgetDroppedLines();
         dropOldestLines();
         // The newest line is the one to read, as in a terminal.
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
@@ -116,16 +107,16 @@ void TMemo::appendBlock(QTextCursor& cursor, std::string_view bytes) {
             c = QChar::ReplacementCharacter;
     // The document always holds one block: it becomes the first line while there is none,
     // otherwise it already is a line (an empty one, perhaps) and a new block follows it.
-    if (!m_lines.empty())
+    if (!m_lines.Empty())
         cursor.insertBlock();
     cursor.insertText(shown);
-    m_lines.emplace_back(bytes);
+    m_lines.Push(bytes, static_cast<std::size_t>(shown.size()));
 }
 
 std::optional<TMemo::ShownLines> TMemo::shownLines() const {
     // A text cursor or a selection would move or grow with the new lines, and an empty
     // memo's first line replaces its one empty block: these are painted whole.
-    if (m_lines.empty() || !isReadOnly() || textCursor().hasSelection() ||
+    if (m_lines.Empty() || !isReadOnly() || textCursor().hasSelection() ||
         !viewport()->isVisible() || !viewport()->updatesEnabled())
         return std::nullopt;
     const QTextBlock last = document()->lastBlock();
@@ -158,41 +149,30 @@ void TMemo::repaintAppended(const ShownLines& before, int added) {
 
 void TMemo::Clear() {
     clear();
-    m_lines.clear();
+    m_lines.Clear();
 }
 
 int TMemo::LineCount() const {
-    return static_cast<int>(m_lines.size());
+    return static_cast<int>(m_lines.Count());
 }
 
 std::vector<std::string> TMemo::Lines() const {
-    return {m_lines.begin(), m_lines.end()};
+    return m_lines.Lines();
 }
 
 void TMemo::SetCap(int maxLines, int maxChars) {
-    setMaximumBlockCount(maxLines);
-    m_maxChars = maxChars;
-    forgetDroppedLines();
+    m_lines.SetCap(maxLines, maxChars);
     dropOldestLines();
 }
 
 void TMemo::dropOldestLines() {
-    if (m_maxChars <= 0)
+    const auto dropped = static_cast<int>(m_lines.DropOverCap().size());
+    if (dropped == 0)
         return;
     QTextDocument* doc = document();
-    while (doc->characterCount() > m_maxChars + 1 && doc->blockCount() > 1) {
-        QTextCursor cursor(doc->begin());
-        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-    }
-    forgetDroppedLines();
-}
-
-// The document drops its oldest blocks when it holds too many; the bytes of those go too.
-void TMemo::forgetDroppedLines() {
-    const auto blocks = static_cast<std::size_t>(document()->blockCount());
-    while (m_lines.size() > blocks)
-        m_lines.pop_front();
+    QTextCursor cursor(doc->begin());
+    cursor.setPosition(doc->findBlockByNumber(dropped).position(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
 }
 
 } // namespace zvu::vcl

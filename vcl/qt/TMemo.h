@@ -1,10 +1,10 @@
 #pragma once
 
+#include "MemoLines.h"
 #include "VclTypes.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,11 +57,9 @@ private:
     std::optional<ShownLines> shownLines() const;
     void repaintAppended(const ShownLines& before, int added);
     void dropOldestLines();
-    void forgetDroppedLines();
 
     // One entry per block of the document, oldest first.
-    std::deque<std::string> m_lines;
-    int m_maxChars = 0;
+    MemoLines m_lines;
 };
 
 } // namespace zvu::vcl

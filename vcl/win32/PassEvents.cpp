@@ -1,5 +1,6 @@
 #include "PassEvents.h"
 
+#include "DeferredWork.h"
 #include "win32_control.h"
 
 #include <utility>
@@ -61,14 +62,9 @@ public:
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    void defer(std::function<void()> work) { m_deferred.push_back(std::move(work)); }
+    void defer(std::function<void()> work) { m_deferred.Add(std::move(work)); }
 
-    void runDeferred() {
-        std::vector<std::function<void()>> work;
-        work.swap(m_deferred);
-        for (const std::function<void()>& step : work)
-            step();
-    }
+    void runDeferred() { m_deferred.Run(); }
 
     void handleFor(std::int64_t budgetNs) {
         runDeferred();
@@ -107,7 +103,7 @@ private:
         }
     }
 
-    std::vector<std::function<void()>> m_deferred;
+    DeferredWork m_deferred;
     win32::FineTimerPeriod m_period; // the waits end on time
 };
 

@@ -146,24 +146,22 @@ void TForm::SetBorderIcons(TBorderIcons icons) {
 }
 
 void TForm::SetWidth(int width) {
-    m_outerWidth = width;
+    m_size.SetWidth(width);
     applySize();
 }
 
 void TForm::SetHeight(int height) {
-    m_outerHeight = height;
+    m_size.SetHeight(height);
     applySize();
 }
 
 void TForm::SetClientWidth(int width) {
-    m_outerWidth.reset();
-    m_clientWidth = width;
+    m_size.SetClientWidth(width);
     applySize();
 }
 
 void TForm::SetClientHeight(int height) {
-    m_outerHeight.reset();
-    m_clientHeight = height;
+    m_size.SetClientHeight(height);
     applySize();
 }
 
@@ -245,9 +243,11 @@ void TForm::applyFrame() {
 
 void TForm::applySize() {
     const Frame frame = frameOf(m_borderStyle, m_borderIcons);
-    const SIZE outer = outerOf(Scale(m_clientWidth), Scale(m_clientHeight), frame);
-    const int width = m_outerWidth ? Scale(*m_outerWidth) : outer.cx;
-    const int height = m_outerHeight ? Scale(*m_outerHeight) : outer.cy;
+    const SIZE outer = outerOf(Scale(m_size.ClientWidth()), Scale(m_size.ClientHeight()), frame);
+    const std::optional<int> outerWidth = m_size.OuterWidth();
+    const std::optional<int> outerHeight = m_size.OuterHeight();
+    const int width = outerWidth ? Scale(*outerWidth) : outer.cx;
+    const int height = outerHeight ? Scale(*outerHeight) : outer.cy;
     ::SetWindowPos(Handle(), nullptr, 0, 0, width, height,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }

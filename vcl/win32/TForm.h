@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FormSize.h"
 #include "TWinControl.h"
 #include "VclTypes.h"
 
@@ -78,10 +79,7 @@ private:
     TBorderIcons m_borderIcons;
     TPosition m_position = TPosition::poDesigned;
     // A size given with its frame is kept as such; a client size gets the frame added.
-    std::optional<int> m_outerWidth;
-    std::optional<int> m_outerHeight;
-    int m_clientWidth = 0;
-    int m_clientHeight = 0;
+    FormSize m_size;
     bool m_placed = false;
     // The control that had the focus when the form was last deactivated.
     HWND__* m_focus = nullptr;

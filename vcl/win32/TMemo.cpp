@@ -61,17 +61,8 @@ HBRUSH__* TMemo::ControlColor(HDC__* dc) {
 }
 
 void TMemo::AddLine(const std::string& text) {
-    std::string_view rest = text;
-    if (m_maxChars > 0 && rest.size() > static_cast<std::size_t>(m_maxChars))
-        rest.remove_prefix(rest.size() - static_cast<std::size_t>(m_maxChars));
-    for (;;) {
-        const std::size_t end = rest.find_first_of("\r\n");
-        appendLine(rest.substr(0, end));
-        if (end == std::string_view::npos)
-            break;
-        const std::size_t next = rest.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
-        rest.remove_prefix(next);
-    }
+    for (const std::string_view line : m_lines.Split(text))
+        appendLine(line);
     dropOldestLines();
     showLastLine();
 }
@@ -79,36 +70,25 @@ void TMemo::AddLine(const std::string& text) {
 void TMemo::appendLine(std::string_view bytes) {
     const std::string shown = shownText(bytes);
     // Every line but the first begins with the break after the one before it.
-    const std::string added = m_lines.empty() ? shown : "\r\n" + shown;
+    const std::string added = m_lines.Empty() ? shown : "\r\n" + shown;
     const LRESULT end = ::SendMessageA(Handle(), WM_GETTEXTLENGTH, 0, 0);
     ::SendMessageA(Handle(), EM_SETSEL, static_cast<WPARAM>(end), end);
     ::SendMessageA(Handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.c_str()));
-    m_lines.push_back({std::string(bytes), characterCount(shown)});
-    m_byteCount += bytes.size();
+    // The cap counts the bytes of a line.
+    m_lines.Push(bytes, bytes.size());
 }
 
 void TMemo::dropOldestLines() {
-    // As a text document counts: the characters of the lines and one for each line's end.
-    const auto tooMany = [this] {
-        if (m_lines.size() <= 1)
-            return false;
-        if (m_maxLines > 0 && m_lines.size() > static_cast<std::size_t>(m_maxLines))
-            return true;
-        return m_maxChars > 0 &&
-               m_byteCount + m_lines.size() > static_cast<std::size_t>(m_maxChars) + 1;
-    };
-    bool dropped = false;
-    while (tooMany()) {
-        // The line and the break after it.
-        const int length = m_lines.front().shownLength + 2;
-        ::SendMessageA(Handle(), EM_SETSEL, 0, length);
-        ::SendMessageA(Handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(""));
-        m_byteCount -= m_lines.front().bytes.size();
-        m_lines.pop_front();
-        dropped = true;
-    }
-    if (dropped)
-        showLastLine();
+    const std::vector<std::string> dropped = m_lines.DropOverCap();
+    if (dropped.empty())
+        return;
+    // The lines and the break after each.
+    int length = 0;
+    for (const std::string& line : dropped)
+        length += characterCount(shownText(line)) + 2;
+    ::SendMessageA(Handle(), EM_SETSEL, 0, length);
+    ::SendMessageA(Handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(""));
+    showLastLine();
 }
 
 void TMemo::showLastLine() {
@@ -120,25 +100,19 @@ void TMemo::showLastLine() {
 
 void TMemo::Clear() {
     SetWindowBytes("");
-    m_lines.clear();
-    m_byteCount = 0;
+    m_lines.Clear();
 }
 
 int TMemo::LineCount() const {
-    return static_cast<int>(m_lines.size());
+    return static_cast<int>(m_lines.Count());
 }
 
 std::vector<std::string> TMemo::Lines() const {
-    std::vector<std::string> lines;
-    lines.reserve(m_lines.size());
-    for (const Line& line : m_lines)
-        lines.push_back(line.bytes);
-    return lines;
+    return m_lines.Lines();
 }
 
 void TMemo::SetCap(int maxLines, int maxChars) {
-    m_maxLines = maxLines;
-    m_maxChars = maxChars;
+    m_lines.SetCap(maxLines, maxChars);
     dropOldestLines();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "MemoLines.h"
 #include "TWinControl.h"
 #include "VclTypes.h"
 
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,19 +41,11 @@ public:
     HBRUSH__* ControlColor(HDC__* dc) override;
 
 private:
-    struct Line {
-        std::string bytes;
-        int shownLength; // in the control's characters, without the line break
-    };
-
     void appendLine(std::string_view bytes);
     void dropOldestLines();
     void showLastLine();
 
-    std::deque<Line> m_lines;
-    std::size_t m_byteCount = 0; // of all lines, without line breaks
-    int m_maxLines = 0;
-    int m_maxChars = 0;
+    MemoLines m_lines;
     TColor m_color = TColor::clWindow;
 };
 

@@ -1,0 +1,35 @@
+#include "run_updater.h"
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "application.h"
+#include "clock.h"
+
+#include <memory>
+
+namespace zvupdate {
+
+int runUpdater() {
+    zvu::platform::setApplicationTitle("Zenivox Updater");
+    auto form1 = std::make_unique<TForm1>(zvu::platform::systemClock());
+    Form1 = form1.get();
+    auto form2 = std::make_unique<TForm2>();
+    Form2 = form2.get();
+    auto form3 = std::make_unique<TForm3>();
+    Form3 = form3.get();
+
+    // A pass that ran inside a start-up box (the timer fires in the box's own loop) has
+    // asked to quit before the loop started: the program then ends here, the main window
+    // never shown. So does a settings failure when unattended.
+    if (!zvu::platform::requestedExitCode())
+        form1->Show();
+    const int exitCode = zvu::platform::runMessageLoop();
+
+    Form3 = nullptr;
+    Form2 = nullptr;
+    Form1 = nullptr;
+    return exitCode;
+}
+
+} // namespace zvupdate
