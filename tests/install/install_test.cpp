@@ -247,9 +247,9 @@ TEST_F(Install, SchedulingFilesStartTheInstalledUpdater) {
 
     if (!haveCommand("systemd-analyze"))
         GTEST_SKIP() << "systemd-analyze is not installed";
-    const Result verified = run("systemd-analyze verify --man=no " +
-                                quoted(userUnits() / "zvupdate.service") + " " +
-                                quoted(userUnits() / "zvupdate.timer"));
+    const Result verified =
+        run("systemd-analyze verify --man=no " + quoted(userUnits() / "zvupdate.service") + " " +
+            quoted(userUnits() / "zvupdate.timer"));
     EXPECT_EQ(verified.status, 0) << verified.output;
 }
 
