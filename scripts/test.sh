@@ -6,6 +6,14 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${ZVU_TEST_BUILD_DIR:-$top/build-test}"
 
 "$top/scripts/install-deps.sh"
+
+# Every C++ file as .clang-format lays it out, before anything is built.
+if ! (cd "$top" && find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 clang-format --dry-run -Werror); then
+    echo "test.sh: run clang-format -i on the files above" >&2
+    exit 1
+fi
+
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZVU_SANITIZE=ON -DZVU_BUILD_TESTS=ON
 cmake --build "$build"
 
