@@ -22,7 +22,14 @@ std::string ProfileFile::readString(std::string_view section, std::string_view k
 bool ProfileFile::writeString(std::string_view section, std::string_view key,
                               std::string_view value, SystemError* error) const {
     SystemError failure;
-    const bool stored = storeProfileValue(m_path, lockPath(), section, key, value, failure);
+    using profile_text::holdsLineBreakOrNul;
+    // A line break would start a line of its own in the file; a NUL would cut it.
+    const bool refused =
+        holdsLineBreakOrNul(section) || holdsLineBreakOrNul(key) || holdsLineBreakOrNul(value);
+    if (refused)
+        failure = SystemError::invalidArgument("write " + m_path.string());
+    const bool stored =
+        !refused && storeProfileValue(m_path, lockPath(), section, key, value, failure);
     if (!stored && error != nullptr)
         *error = failure;
     return stored;

@@ -32,15 +32,6 @@ bool readAll(int fd, std::string& content) {
     }
 }
 
-// The file's bytes, or nothing when it is absent or cannot be read.
-std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-    const Descriptor file = openFile(path, O_RDONLY | O_CLOEXEC);
-    std::string content;
-    if (!file.valid() || !readAll(file.get(), content))
-        return std::nullopt;
-    return content;
-}
-
 bool makeDirectories(const std::filesystem::path& dir, SystemError& error) {
     struct stat info {};
     if (retryOnInterrupt([&] { return ::stat(dir.c_str(), &info); }) == 0) {
@@ -204,14 +195,19 @@ Descriptor openWritersLock(const std::filesystem::path& lockPath,
     return lock;
 }
 
-bool storeInFile(const std::filesystem::path& path, const std::filesystem::path& lockPath,
-                 std::string_view section, std::string_view key, std::string_view value,
-                 SystemError& error) {
-    using profile_text::holdsLineBreakOrNul;
-    if (holdsLineBreakOrNul(section) || holdsLineBreakOrNul(key) || holdsLineBreakOrNul(value)) {
-        error = SystemError{EINVAL, "write " + path.string()};
-        return false;
-    }
+} // namespace
+
+std::optional<std::string> readProfileContent(const std::filesystem::path& path) {
+    const Descriptor file = openFile(path, O_RDONLY | O_CLOEXEC);
+    std::string content;
+    if (!file.valid() || !readAll(file.get(), content))
+        return std::nullopt;
+    return content;
+}
+
+bool storeProfileValue(const std::filesystem::path& path, const std::filesystem::path& lockPath,
+                       std::string_view section, std::string_view key, std::string_view value,
+                       SystemError& error) {
     if (const std::filesystem::path dir = path.parent_path();
         !dir.empty() && !makeDirectories(dir, error))
         return false;
@@ -254,18 +250,6 @@ bool storeInFile(const std::filesystem::path& path, const std::filesystem::path&
     if (exists && updated == old)
         return true;
     return replaceAtomically(target, updated, exists ? &info : nullptr, error);
-}
-
-} // namespace
-
-std::optional<std::string> readProfileContent(const std::filesystem::path& path) {
-    return readWholeFile(path);
-}
-
-bool storeProfileValue(const std::filesystem::path& path, const std::filesystem::path& lockPath,
-                       std::string_view section, std::string_view key, std::string_view value,
-                       SystemError& error) {
-    return storeInFile(path, lockPath, section, key, value, error);
 }
 
 } // namespace zvu::platform

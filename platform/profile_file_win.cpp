@@ -56,14 +56,6 @@ bool writeAll(HANDLE file, std::string_view data) {
     return true;
 }
 
-std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-    const UniqueHandle file = openFile(path, GENERIC_READ, kShareAll, OPEN_EXISTING);
-    std::string content;
-    if (!file.valid() || !readAll(file.get(), content))
-        return std::nullopt;
-    return content;
-}
-
 bool makeDirectories(const std::filesystem::path& dir, SystemError& error) {
     const DWORD attributes = ::GetFileAttributesW(dir.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
@@ -170,14 +162,19 @@ private:
     bool m_locked = false;
 };
 
-bool storeInFile(const std::filesystem::path& path, const std::filesystem::path& lockPath,
-                 std::string_view section, std::string_view key, std::string_view value,
-                 SystemError& error) {
-    using profile_text::holdsLineBreakOrNul;
-    if (holdsLineBreakOrNul(section) || holdsLineBreakOrNul(key) || holdsLineBreakOrNul(value)) {
-        error = SystemError{ERROR_INVALID_PARAMETER, "write " + path.string()};
-        return false;
-    }
+} // namespace
+
+std::optional<std::string> readProfileContent(const std::filesystem::path& path) {
+    const UniqueHandle file = openFile(path, GENERIC_READ, kShareAll, OPEN_EXISTING);
+    std::string content;
+    if (!file.valid() || !readAll(file.get(), content))
+        return std::nullopt;
+    return content;
+}
+
+bool storeProfileValue(const std::filesystem::path& path, const std::filesystem::path& lockPath,
+                       std::string_view section, std::string_view key, std::string_view value,
+                       SystemError& error) {
     if (const std::filesystem::path dir = path.parent_path();
         !dir.empty() && !makeDirectories(dir, error))
         return false;
@@ -217,18 +214,6 @@ bool storeInFile(const std::filesystem::path& path, const std::filesystem::path&
     if (exists && updated == old)
         return true;
     return replaceAtomically(path, updated, error);
-}
-
-} // namespace
-
-std::optional<std::string> readProfileContent(const std::filesystem::path& path) {
-    return readWholeFile(path);
-}
-
-bool storeProfileValue(const std::filesystem::path& path, const std::filesystem::path& lockPath,
-                       std::string_view section, std::string_view key, std::string_view value,
-                       SystemError& error) {
-    return storeInFile(path, lockPath, section, key, value, error);
 }
 
 } // namespace zvu::platform

@@ -15,7 +15,7 @@ namespace zvu::platform {
 std::optional<std::string> readProfileContent(const std::filesystem::path& path);
 
 // Stores value under section and key, holding the writers' lock on lockPath throughout.
-// False, with error filled, when it cannot (CR, LF or NUL in a name or the value included).
+// False, with error filled, when it cannot. Names and value hold no CR, LF or NUL.
 bool storeProfileValue(const std::filesystem::path& path, const std::filesystem::path& lockPath,
                        std::string_view section, std::string_view key, std::string_view value,
                        SystemError& error);

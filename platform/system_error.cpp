@@ -19,4 +19,8 @@ SystemError SystemError::fromErrno(std::string context) {
     return SystemError{errno, std::move(context)};
 }
 
+SystemError SystemError::invalidArgument(std::string context) {
+    return SystemError{EINVAL, std::move(context)};
+}
+
 } // namespace zvu::platform

@@ -16,6 +16,9 @@ struct SystemError {
     std::string message() const;
 
     static SystemError fromErrno(std::string context);
+    // The system's own code for an argument it would not take (EINVAL, or
+    // ERROR_INVALID_PARAMETER on Windows).
+    static SystemError invalidArgument(std::string context);
 };
 
 } // namespace zvu::platform

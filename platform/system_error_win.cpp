@@ -30,6 +30,10 @@ std::string SystemError::message() const {
     return context + ": " + reason();
 }
 
+SystemError SystemError::invalidArgument(std::string context) {
+    return SystemError{ERROR_INVALID_PARAMETER, std::move(context)};
+}
+
 namespace win32 {
 
 SystemError lastError(std::string context) {
