@@ -78,17 +78,17 @@ void TMemo::appendLine(std::string_view bytes) {
     m_lines.Push(bytes, bytes.size());
 }
 
-void TMemo::dropOldestLines() {
+bool TMemo::dropOldestLines() {
     const std::vector<std::string> dropped = m_lines.DropOverCap();
     if (dropped.empty())
-        return;
+        return false;
     // The lines and the break after each.
     int length = 0;
     for (const std::string& line : dropped)
         length += characterCount(shownText(line)) + 2;
     ::SendMessageA(Handle(), EM_SETSEL, 0, length);
     ::SendMessageA(Handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(""));
-    showLastLine();
+    return true;
 }
 
 void TMemo::showLastLine() {
@@ -113,7 +113,8 @@ std::vector<std::string> TMemo::Lines() const {
 
 void TMemo::SetCap(int maxLines, int maxChars) {
     m_lines.SetCap(maxLines, maxChars);
-    dropOldestLines();
+    if (dropOldestLines())
+        showLastLine();
 }
 
 } // namespace zvu::vcl

@@ -42,7 +42,8 @@ public:
 
 private:
     void appendLine(std::string_view bytes);
-    void dropOldestLines();
+    // True when lines were dropped.
+    bool dropOldestLines();
     void showLastLine();
 
     MemoLines m_lines;
