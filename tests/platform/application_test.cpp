@@ -2,6 +2,7 @@
 #include "box_answerer.h"
 #include "command_line.h"
 #include "io_error.h"
+#include "loop_guard.h"
 #include "message_box.h"
 #include "session.h"
 #include "temp_config.h"
@@ -23,6 +24,8 @@
 
 namespace zvu::platform {
 namespace {
+
+using test::LoopGuard;
 
 TEST(DefaultApplicationTitle, ComesFromTheProgramFileName) {
     const struct {
@@ -132,15 +135,9 @@ TEST(ExitRequests, MadeInsideABoxBeforeTheLoopLeaveTheBoxOpenAndEndTheLoopAtOnce
     EXPECT_TRUE(boxStillOpenAfterRequest);
 
     // The loop must not even start: a guard ends it otherwise.
-    bool guardFired = false;
-    QTimer guard;
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-        guardFired = true;
-        QCoreApplication::exit(-1);
-    });
-    guard.start(5000);
+    const LoopGuard guard;
     EXPECT_EQ(runMessageLoop(), 2);
-    EXPECT_FALSE(guardFired);
+    EXPECT_FALSE(guard.fired());
     EXPECT_FALSE(requestedExitCode().has_value()) << "the request was not used up";
 }
 
@@ -160,15 +157,9 @@ TEST(ExitRequests, FirstCodeCountsAndARequestInTheLoopEndsItWhateverTheWindowsSa
         requestExit(1);
     });
     // A loop the request did not end would run on until the guard.
-    bool guardFired = false;
-    QTimer guard;
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-        guardFired = true;
-        QCoreApplication::exit(-1);
-    });
-    guard.start(5000);
+    const LoopGuard guard;
     EXPECT_EQ(runMessageLoop(), 3);
-    EXPECT_FALSE(guardFired);
+    EXPECT_FALSE(guard.fired());
 
     requestQuit();
     EXPECT_EQ(runMessageLoop(), 0);

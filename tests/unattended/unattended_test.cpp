@@ -6,6 +6,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "box_answerer.h"
+#include "loop_guard.h"
 #include "pty_box.h"
 #include "session.h"
 #include "temp_config.h"
@@ -509,15 +510,9 @@ TEST(AttendedRun, PassInsideTheStartUpBoxEndsTheProgramOnceTheBoxIsAnswered) {
             EXPECT_EQ(fs::exists(config.root() / "ZVU.LOG"), frequencyFile);
 
             // The program entry's loop then ends at once, without the window being shown.
-            bool guardFired = false;
-            QTimer guard;
-            QObject::connect(&guard, &QTimer::timeout, [&] {
-                guardFired = true;
-                QCoreApplication::exit(-1);
-            });
-            guard.start(5000);
+            const LoopGuard guard;
             EXPECT_EQ(platform::runMessageLoop(), 0);
-            EXPECT_FALSE(guardFired);
+            EXPECT_FALSE(guard.fired());
             EXPECT_FALSE(form.isVisible());
         }
         fs::current_path(savedDirectory);

@@ -5,6 +5,7 @@
 #include "TMemo.h"
 #include "TTimer.h"
 #include "application.h"
+#include "memo_cap_cases.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -138,20 +139,7 @@ TEST(TForm, OuterSizeLeavesTheClientWhatTheFrameDoesNot) {
 }
 
 TEST(TMemo, CapDropsTheOldestLinesFromWhatItShows) {
-    struct Case {
-        int maxLines;
-        int maxChars;
-        std::vector<std::string> added;
-        std::vector<std::string> kept;
-    };
-    const Case cases[] = {
-        {2, 0, {"1", "2", "3"}, {"2", "3"}},
-        {2, 0, {"1\r\n2\n3\r4"}, {"3", "4"}},
-        // Characters as a document counts them: each line's and one for its end.
-        {0, 8, {"aaa", "bbb", "ccc"}, {"bbb", "ccc"}},
-        {0, 4, {"0123456789"}, {"6789"}},
-    };
-    for (const Case& test : cases) {
+    for (const MemoCapCase& test : memoCapCases()) {
         SCOPED_TRACE(test.maxLines);
         vcl::TMemo memo;
         memo.SetCap(test.maxLines, test.maxChars);

@@ -12,6 +12,7 @@
 #include "application.h"
 #include "clock.h"
 #include "control_finder.h"
+#include "memo_cap_cases.h"
 #include "temp_config.h"
 
 #include <gtest/gtest.h>
@@ -136,20 +137,7 @@ TEST_F(ControlsTest, MemoKeepsExactLinesAndShowsThemJoinedWithCrLf) {
 }
 
 TEST_F(ControlsTest, MemoCapDropsTheOldestLines) {
-    struct Case {
-        int maxLines;
-        int maxChars;
-        std::vector<std::string> added;
-        std::vector<std::string> kept;
-    };
-    const Case cases[] = {
-        {2, 0, {"1", "2", "3"}, {"2", "3"}},
-        {2, 0, {"1\r\n2\n3\r4"}, {"3", "4"}},
-        // Characters as a document counts them: each line's and one for its end.
-        {0, 8, {"aaa", "bbb", "ccc"}, {"bbb", "ccc"}},
-        {0, 4, {"0123456789"}, {"6789"}},
-    };
-    for (const Case& test : cases) {
+    for (const MemoCapCase& test : memoCapCases()) {
         SCOPED_TRACE(test.maxLines);
         TForm form;
         auto* memo = new vcl::TMemo(&form);
