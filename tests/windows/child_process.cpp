@@ -49,6 +49,8 @@ ChildProcess::ChildProcess(const std::string& commandLine, Streams streams) {
         m_process = process.hProcess;
         m_processId = process.dwProcessId;
         ::CloseHandle(process.hThread);
+    } else {
+        m_startError = ::GetLastError();
     }
     closeHandle(childOutput);
     closeHandle(childError);

@@ -18,6 +18,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return m_process != nullptr; }
+    // Why it could not be started (the system's error code), when it was not.
+    DWORD startError() const { return m_startError; }
     DWORD id() const { return m_processId; }
 
     // Waits for its end; false when it did not end in time.
@@ -30,6 +32,7 @@ public:
 private:
     HANDLE m_process = nullptr;
     DWORD m_processId = 0;
+    DWORD m_startError = 0;
     HANDLE m_output = nullptr;
     HANDLE m_error = nullptr;
 };

@@ -56,7 +56,8 @@ protected:
     void start() {
         program = std::make_unique<ChildProcess>('"' + windowsPathOf(ZVUCONF_PATH) + '"',
                                                  ChildProcess::Streams::Pipes);
-        ASSERT_TRUE(program->started()) << "cannot start " << ZVUCONF_PATH;
+        ASSERT_TRUE(program->started())
+            << "cannot start " << ZVUCONF_PATH << ": error " << program->startError();
         dialog = waitForWindowOfProcess(program->id(), kCaption);
         ASSERT_NE(dialog, nullptr) << "no window captioned \"" << kCaption << "\"";
         ASSERT_TRUE(waitUntil([&] { return text("Commport") != "(None)"; }))

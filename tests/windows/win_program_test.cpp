@@ -49,7 +49,7 @@ TEST(WinCommandLine, AnswersOnTheStandardHandlesItIsGivenWithWindowsLineEnds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
         ChildProcess probe(probeCommand(c.arguments), ChildProcess::Streams::Pipes);
-        ASSERT_TRUE(probe.started());
+        ASSERT_TRUE(probe.started()) << "error " << probe.startError();
         ASSERT_TRUE(probe.wait(20000)) << "it did not end by itself";
         EXPECT_EQ(probe.exitCode(), c.exitCode);
         EXPECT_EQ(probe.output(), c.output);
@@ -87,7 +87,7 @@ TEST(WinCommandLine, WithoutStandardHandlesAnswersInABoxCaptionedWithTheProgramN
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
         ChildProcess probe(probeCommand(c.arguments), ChildProcess::Streams::None);
-        ASSERT_TRUE(probe.started());
+        ASSERT_TRUE(probe.started()) << "error " << probe.startError();
         const auto box = waitForBoxOfProcess(probe.id());
         ASSERT_TRUE(box) << "no box appeared";
         EXPECT_EQ(box->caption, kProbe);
@@ -101,7 +101,7 @@ TEST(WinCommandLine, WithoutStandardHandlesAnswersInABoxCaptionedWithTheProgramN
 
 TEST(WinProgram, ShowsTheStandardErrorBoxUnderItsDefaultTitleThenThePortWarning) {
     ChildProcess probe(probeCommand(""), ChildProcess::Streams::None);
-    ASSERT_TRUE(probe.started());
+    ASSERT_TRUE(probe.started()) << "error " << probe.startError();
     const auto errorBox = waitForBoxOfProcess(probe.id());
     ASSERT_TRUE(errorBox) << "no box appeared";
     // No title set: the program file's name, as "ZVUCONF.EXE" gave "Zvuconf".
@@ -198,7 +198,7 @@ TEST(WinCommandLine, StartedFromAConsoleWritesOnIt) {
     bool boxShown = false;
     {
         ChildProcess probe(probeCommand("--version"), ChildProcess::Streams::None);
-        ASSERT_TRUE(probe.started());
+        ASSERT_TRUE(probe.started()) << "error " << probe.startError();
         if (!probe.wait(5000)) {
             if (const auto box = waitForBoxOfProcess(probe.id(), std::chrono::seconds(1))) {
                 boxShown = true;

@@ -385,7 +385,8 @@ TEST(UpdaterWithoutItsPort, LogsTheOpenFailureOfEachDeviceStepAndEndsByItself) {
 
     const auto began = std::chrono::steady_clock::now();
     ChildProcess updater(updaterCommand(), ChildProcess::Streams::Pipes);
-    ASSERT_TRUE(updater.started()) << "cannot start " << updaterCommand();
+    ASSERT_TRUE(updater.started())
+        << "cannot start " << updaterCommand() << ": error " << updater.startError();
     ASSERT_TRUE(updater.wait(60'000)) << "still running; " << boxShownBy(updater.id());
     EXPECT_EQ(updater.exitCode(), 0u);
     // Neither dialogue paused: the timer's 3 s and the final 5 s, and Wine's start.
