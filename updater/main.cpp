@@ -23,15 +23,9 @@ void keepSeriousQtMessages(QtMsgType type, const QMessageLogContext& context,
         g_qtDefaultHandler(type, context, message);
 }
 
-} // namespace
-
-namespace {
-
 const std::string kDescription = std::string(zvupdate::kAbout) +
                                  " Without a display it runs unattended: the log\n"
                                  "on standard output, messages on standard error.\n";
-
-} // namespace
 
 const zvu::platform::ProgramUsage kUsage{
     "zvupdate",
@@ -42,6 +36,8 @@ const zvu::platform::ProgramUsage kUsage{
     "  3   the pass completed but the port could not be opened or written (unattended)\n"
     "  64  a bad command line\n",
 };
+
+} // namespace
 
 int main(int argc, char** argv) {
     // Before anything else: a question or a typing error must never start an upload.
