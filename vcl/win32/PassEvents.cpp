@@ -17,9 +17,10 @@ bool isUserInput(const MSG& message) {
            (id >= WM_NCMOUSEHOVER && id <= WM_MOUSELEAVE) || (id >= 0x0240 && id <= 0x0251);
 }
 
-// The window manager's requests that start no loop of their own: closing (held by the forms),
-// minimising and restoring. Moving and sizing would run a loop until the mouse lets go.
-bool isWindowManagerCommand(const MSG& message) {
+// Whether a message may be dispatched during a pause: any but the window manager's commands
+// that run a loop of their own. Closing (held by the forms), minimising and restoring may;
+// moving and sizing would run a loop until the mouse lets go.
+bool startsNoLoop(const MSG& message) {
     if (message.message != WM_SYSCOMMAND)
         return true;
     switch (message.wParam & 0xFFF0) {
@@ -97,7 +98,7 @@ private:
                                    0);
                 continue;
             }
-            if (!isWindowManagerCommand(message))
+            if (!startsNoLoop(message))
                 continue;
             ::DispatchMessageA(&message);
         }
