@@ -22,8 +22,7 @@ for arg in "$@"; do
 done
 
 "$top/scripts/install-deps.sh" --windows
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DZVU_BUILD_TESTS=ON
+cmake --preset windows -S "$top" -B "$build"
 cmake --build "$build"
 
 if [ "$run_tests" -eq 1 ]; then

@@ -12,7 +12,7 @@ echo "zvu demo: builds the programs, then runs one updater pass against a simula
 echo "After the build the pass takes about a minute."
 
 "$top/scripts/install-deps.sh"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZVU_BUILD_TESTS=OFF >/dev/null
+cmake --preset release -S "$top" -B "$build" >/dev/null
 cmake --build "$build"
 zvupdate="$build/updater/zvupdate"
 zvbox="$build/tools/zvbox/zvbox"

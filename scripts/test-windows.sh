@@ -15,24 +15,17 @@ build="${ZVU_WINDOWS_BUILD_DIR:-$top/build-windows}"
 
 mkdir -p "$build/host"
 
-# The far end runs on the host: Wine has no pseudo-terminals of its own.
-helper="$build/host/pty_far_end"
-helper_sources=("$top/tests/windows/pty_far_end.cpp" "$top/platform/pseudo_terminal.cpp"
-    "$top/platform/descriptor_posix.cpp")
-if [ ! -x "$helper" ] || [ -n "$(find "${helper_sources[@]}" -newer "$helper")" ]; then
-    g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -I"$top/platform" "${helper_sources[@]}" \
-        -lutil -o "$helper"
+# The host's tools, from a Linux tree of this checkout (ZVU_HOST_BUILD_DIR, by default the
+# release tree build/, configured here when missing): the far end of the serial lines, since
+# Wine has no pseudo-terminals of its own, and the simulated box.
+host_build="${ZVU_HOST_BUILD_DIR:-$top/build}"
+if [ ! -f "$host_build/CMakeCache.txt" ]; then
+    "$top/scripts/install-deps.sh"
+    cmake --preset release -S "$top" -B "$host_build" >/dev/null
 fi
-
-# The simulated box, built the same way from the tool's sources.
-box="$build/host/zvbox"
-box_sources=("$top/tools/zvbox/main.cpp" "$top/tools/common/tool_support.cpp"
-    "$top/platform/pseudo_terminal.cpp" "$top/platform/descriptor_posix.cpp"
-    "$top/platform/config_dir.cpp")
-if [ ! -x "$box" ] || [ -n "$(find "${box_sources[@]}" -newer "$box")" ]; then
-    g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -I"$top/platform" -I"$top/tools/common" \
-        "${box_sources[@]}" -lutil -o "$box"
-fi
+cmake --build "$host_build" --target pty_far_end zvbox
+helper="$host_build/tools/pty_far_end/pty_far_end"
+box="$host_build/tools/zvbox/zvbox"
 
 helper_pid=""
 box_pid=""

@@ -1,7 +1,7 @@
 // The far end of the serial lines that the Windows tests open under Wine: pseudo-terminals
 // linked as <dosdevices>/com<n>. An echoing line sends back every byte it receives; a deaf
 // line never reads, so a writer fills it up. Built and run on the Linux side; runs until
-// SIGTERM or SIGINT and then removes its links.
+// SIGTERM or SIGINT and then removes its links; a stop ends it even while a line is full.
 //
 //   pty_far_end <dosdevices dir> <echo port> <deaf port> <ready file>
 #include "pseudo_terminal.h"
@@ -38,6 +38,8 @@ bool writeAll(int fd, const char* data, std::size_t size) {
         if (put < 0 && errno == EINTR)
             continue;
         if (put < 0 && errno == EAGAIN) {
+            if (stopRequested)
+                return false;
             pollfd ready{fd, POLLOUT, 0};
             ::poll(&ready, 1, 100);
             continue;
