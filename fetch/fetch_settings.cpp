@@ -28,8 +28,11 @@ SatelliteList parseSatelliteList(std::string_view text) {
         const std::string_view item = trimmed(text.substr(0, comma));
         const std::string key = catalogueKey(item);
         if (key.empty()) {
-            result.error = item.empty() ? "an empty item in the list"
-                                        : "'" + std::string(item) + "' is not a catalogue number";
+            // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "'" + string.
+            std::string error = "an empty item in the list";
+            if (!item.empty())
+                error.assign("'").append(item).append("' is not a catalogue number");
+            result.error = error;
             return result;
         }
         catalogues.push_back(key);
