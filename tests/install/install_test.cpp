@@ -21,6 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::array<std::string, 2> kPrograms{"zvupdate", "zvuconf"};
+// Console programs: in bin/ only, with no desktop entry or icon.
+const std::array<std::string, 1> kConsolePrograms{"zvufetch"};
 const std::string kAppIdPrefix = "org.zvu.";
 const std::array<int, 8> kIconSizes{16, 22, 24, 32, 48, 64, 128, 256};
 
@@ -127,11 +129,14 @@ TEST_F(Install, PutsEveryFileInItsPlace) {
     }
     for (const std::string& program : kPrograms)
         EXPECT_EQ(access((prefix() / "bin" / program).c_str(), X_OK), 0) << program;
+    for (const std::string& program : kConsolePrograms)
+        EXPECT_EQ(access((prefix() / "bin" / program).c_str(), X_OK), 0) << program;
     // The simulated box is for trying and testing: only on request.
     std::vector<std::string> programs;
     for (const auto& entry : fs::directory_iterator(prefix() / "bin"))
         programs.push_back(entry.path().filename().string());
-    EXPECT_EQ(programs.size(), kPrograms.size()) << ::testing::PrintToString(programs);
+    EXPECT_EQ(programs.size(), kPrograms.size() + kConsolePrograms.size())
+        << ::testing::PrintToString(programs);
 }
 
 TEST_F(Install, ProgramsCarryNoRunpath) {
