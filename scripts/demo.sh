@@ -1,27 +1,35 @@
 #!/usr/bin/env bash
-# One whole updater pass against the simulated box, with the sample element directory, in a
-# throw-away config directory: builds what is needed, runs the pass, then shows the log the
-# updater saved, every byte the box received and the file name it recorded. Exits non-zero
-# when the pass did not complete.
+# A daily run without hardware or network, in a throw-away config directory: builds what is
+# needed, fetches fresh element sets from a simulated source on 127.0.0.1 into the sample
+# element directory, then makes one whole updater pass against the simulated box, and shows
+# the log the updater saved, every byte the box received and the file name it recorded.
+# Exits non-zero when the fetch or the pass did not complete.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$top/build"
 pass_bound=180 # seconds; a pass with the sample files takes about 45
 
-echo "zvu demo: builds the programs, then runs one updater pass against a simulated box."
-echo "After the build the pass takes about a minute."
+echo "zvu demo: builds the programs, fetches element sets from a simulated source, then runs"
+echo "one updater pass against a simulated box. After the build it takes about a minute."
 
 "$top/scripts/install-deps.sh"
 cmake --preset release -S "$top" -B "$build" >/dev/null
 cmake --build "$build"
 zvupdate="$build/updater/zvupdate"
 zvbox="$build/tools/zvbox/zvbox"
+zvufetch="$build/fetch/zvufetch"
+zvsource="$top/tools/zvsource/zvsource.py"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/zvu-demo-XXXXXX")"
 box_pid=""
+source_pid=""
 updater_pid=""
 cleanup() {
     set +e # every step runs, whatever the one before returned
+    if [ -n "$source_pid" ]; then
+        kill "$source_pid" 2>/dev/null
+        wait "$source_pid" 2>/dev/null
+    fi
     if [ -n "$updater_pid" ]; then
         kill "$updater_pid" 2>/dev/null
         wait "$updater_pid" 2>/dev/null
@@ -41,9 +49,28 @@ trap 'exit 143' TERM
 config="$work/config/zvu"
 keps="$work/keps"
 mkdir -p "$config"
+# The simulated element source: the sample sets as a public source would publish them
+# today (epochs of now), served on 127.0.0.1 with validators, as the real ones are.
+source_dir="$work/source"
+mkdir -p "$source_dir"
+python3 "$top/tools/zvsource/fresh_sets.py" "$top/examples/keps/orbs355n.ele" \
+    >"$source_dir/amateur.txt"
+python3 "$zvsource" --root "$source_dir" --ready-file "$work/source.ready" \
+    --log "$work/source-requests.log" --parent-pid $$ --max-seconds 600 >/dev/null 2>&1 &
+source_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/source.ready" ] && break
+    kill -0 "$source_pid" 2>/dev/null || { echo "zvsource ended before it was ready" >&2; exit 1; }
+    sleep 0.1
+done
+[ -s "$work/source.ready" ] || { echo "zvsource was not ready within 10 s" >&2; exit 1; }
+source_url="$(head -n 1 "$work/source.ready")/amateur.txt"
+echo "Simulated element source: $source_url"
+
 printf '%s\r\n' "[Settings]" "Commport=2" "Baudrate=9600" "Rom=0" \
     "[Options]" "Kepler=1" "Time=1" \
-    "[File]" "LastFile=orbs000n.ele" "PathKepler=$keps/" >"$config/ZVU.INI"
+    "[File]" "LastFile=orbs000n.ele" "PathKepler=$keps/" \
+    "[Fetch]" "Source1=$source_url" >"$config/ZVU.INI"
 
 # The sample directory; the updater takes the element file modified last.
 cp -r "$top/examples/keps" "$keps"
@@ -68,6 +95,17 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
     # The updater then runs offscreen and unattended by itself: nothing waits for a person.
     echo "No display: the updater runs unattended, its windows offscreen."
 fi
+# First the fetch, as the daily timer runs it: it writes orbs<day of the year>n.ele, which
+# the pass then finds as the newest element file.
+echo
+echo "=== zvufetch (the element sets, fetched and checked) ==="
+fetch_status=0
+XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" timeout 180 "$zvufetch" ||
+    fetch_status=$?
+echo "zvufetch ended with exit code $fetch_status"
+fetched="orbs$(date -u +%j)n.ele"
+echo
+
 echo "Running zvupdate (the pass starts 3 s after it comes up) ..."
 started=$SECONDS
 XDG_CONFIG_HOME="$work/config" "$zvupdate" >"$work/zvupdate.out" 2>&1 &
@@ -124,5 +162,13 @@ if [ "$log_found" -ne 1 ] || [ "$status" -ne 0 ]; then
     echo "The pass did not complete." >&2
     exit 1
 fi
+if [ "$fetch_status" -ne 0 ]; then
+    echo "The fetch failed (exit code $fetch_status); the pass uploaded the sample file." >&2
+    exit 1
+fi
+if ! grep -qix "LastFile=$fetched" <(tr -d '\r' <"$config/ZVU.INI"); then
+    echo "The pass did not upload the fetched $fetched." >&2
+    exit 1
+fi
 echo
-echo "The pass completed."
+echo "The fetch and the pass completed: the box got the fetched $fetched."
