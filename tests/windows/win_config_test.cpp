@@ -9,6 +9,7 @@
 #include "program_windows.h"
 #include "settings_bytes.h"
 #include "temp_config.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ protected:
             << "cannot start " << ZVUCONF_PATH << ": error " << program->startError();
         dialog = waitForWindowOfProcess(program->id(), kCaption);
         ASSERT_NE(dialog, nullptr) << "no window captioned \"" << kCaption << "\"";
-        ASSERT_TRUE(waitUntil([&] { return text("Commport") != "(None)"; }))
+        ASSERT_TRUE(waitUntil([&] { return text("Commport") != "(None)"; }, 10s))
             << "the dialog did not load its settings";
     }
 
@@ -94,7 +95,7 @@ protected:
     }
 
     bool waitForFile(const std::string& bytes) const {
-        return waitUntil([&] { return readFile(config.iniPath()) == bytes; });
+        return waitUntil([&] { return readFile(config.iniPath()) == bytes; }, 10s);
     }
 
     TempConfig config;
