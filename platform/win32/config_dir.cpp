@@ -11,6 +11,8 @@ namespace zvu::platform {
 
 namespace {
 
+void (*takeOverPause)() = nullptr;
+
 std::optional<std::filesystem::path> environmentPath(const wchar_t* name) {
     wchar_t value[MAX_PATH * 2] = {};
     const DWORD length = ::GetEnvironmentVariableW(name, value, MAX_PATH * 2);
@@ -74,11 +76,17 @@ void takeOver(const std::filesystem::path& from, const std::filesystem::path& to
     const DWORD attributes = ::GetFileAttributesW(temp.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES)
         ::SetFileAttributesW(temp.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    if (takeOverPause != nullptr)
+        takeOverPause();
     if (!::MoveFileExW(temp.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
         ::DeleteFileW(temp.c_str());
 }
 
 } // namespace
+
+void setTakeOverPauseForTest(void (*pause)()) {
+    takeOverPause = pause;
+}
 
 // %APPDATA%\zvu: a standard user can write it, unlike the Windows directory.
 std::filesystem::path configDirectory() {

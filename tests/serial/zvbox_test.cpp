@@ -1,5 +1,6 @@
 // The built zvbox as a process: it links its terminal as ports/COM<n>, shows what arrives,
 // answers CRs with its prompt and removes the link when told to end.
+#include "box_transcript.h"
 #include "process_runner.h"
 #include "serial_device.h"
 #include "temp_config.h"
@@ -9,6 +10,9 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace zvu::test {
 namespace {
@@ -62,6 +66,9 @@ TEST(ZvboxTest, LinksThePortShowsWhatArrivesAnswersAndCleansUpOnSigterm) {
     EXPECT_NE(shown.find("tx  <CR><LF>>\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("rx  <1A><00><FF>\n"), std::string::npos) << shown;
     EXPECT_EQ(readFile(config.root() / "stdout"), shown);
+    // The Windows tests read it back with the same format's parser.
+    EXPECT_EQ(tools::concatenated(tools::parseBoxTranscript(shown)),
+              std::string("AT\r\x1a\0\xff", 6));
 }
 
 TEST(ZvboxTest, EndsByItselfWhenIdleAfterData) {
@@ -81,6 +88,27 @@ TEST(ZvboxTest, EndsByItselfWhenIdleAfterData) {
     EXPECT_EQ(zvbox.waitForExit(10s), 0);
     EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
     EXPECT_NE(readFile(config.root() / "stdout").find("rx  x\n"), std::string::npos);
+}
+
+TEST(BoxTranscript, ReadsBackWhatItWritesChunkByChunk) {
+    std::string all;
+    for (int i = 0; i < 256; ++i)
+        all += static_cast<char>(i);
+    EXPECT_EQ(tools::bytesShown(tools::shownBytes(all)), all);
+    EXPECT_EQ(tools::shownBytes("AT\r\n\x1a"), "AT<CR><LF><1A>");
+
+    const std::string text = "# zvbox: remark\n" +
+                             tools::receivedLine("10:00:00.000001", std::nullopt, "1\r") + "\n" +
+                             tools::receivedLine("10:00:00.000001", 0.0, "2\r") + "\n" +
+                             tools::sentLine("10:00:00.000002", "\r\n>") + "\n" +
+                             tools::receivedLine("10:00:01.250001", 1.25, "<3>") + "\n";
+    const std::vector<tools::BoxChunk> chunks = tools::parseBoxTranscript(text);
+    ASSERT_EQ(chunks.size(), 2u) << text;
+    EXPECT_EQ(chunks[0].bytes, "1\r2\r") << "one read of the line, shown on two lines";
+    EXPECT_EQ(chunks[0].atSeconds, 0);
+    EXPECT_EQ(chunks[0].timeOfDay, "10:00:00.000001");
+    EXPECT_EQ(chunks[1].bytes, "<3>");
+    EXPECT_DOUBLE_EQ(chunks[1].atSeconds, 1.25);
 }
 
 } // namespace

@@ -91,6 +91,9 @@ TEST_F(PassTest, PassPaintsButDropsInputAndHoldsTimersAndClosing) {
         PassEvents pass;
         bool deferred = false;
         pass.defer([&] { deferred = true; });
+        // The caret before the text: a delete key acted on would take its first letter.
+        ::SendMessageA(edit->Handle(), EM_SETSEL, 0, 0);
+        ::PostMessageA(edit->Handle(), WM_KEYDOWN, VK_DELETE, 1);
         ::PostMessageA(edit->Handle(), WM_CHAR, 'x', 1);
         ::PostMessageA(edit->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, 0);
         ::PostMessageA(form.Handle(), WM_CLOSE, 0, 0);

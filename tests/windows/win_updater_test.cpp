@@ -37,6 +37,10 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using tools::BoxChunk;
+using tools::concatenated;
+using tools::readBoxTranscript;
+using tools::transcriptSize;
 
 // The pass needs about 45 s under Wine; a pass that hangs (a box nobody answers) never
 // meets this.
