@@ -1,3 +1,4 @@
+// Covers: platform/posix/profile_file.cpp, settings/SettingsFile.cpp
 // Writers of ZVU.INI killed at random moments: the file must always parse and hold every
 // key with a value some writer wrote, and the writer that lives on must lose nothing.
 #include "SettingsFile.h"

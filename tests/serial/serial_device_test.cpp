@@ -1,3 +1,4 @@
+// Covers: platform/posix/serial_device.cpp, platform/serial_device.h (serialWriteBound)
 // SerialDevice on a real pseudo-terminal: exclusive opens (also as an ordinary user, whom
 // the terminal's exclusive flag stops), the raw line, rates, and writes that end when the
 // far end stops reading, vanishes or never drains.

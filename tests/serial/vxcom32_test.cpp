@@ -1,3 +1,4 @@
+// Covers: serial/VXCom32.cpp
 // T_VXCom32 against a pseudo-terminal box: opening and its box, writes, both kinds of read,
 // the time-out and its box, re-entry through message processing, and the port's lifetime.
 #include "VXCom32.h"

@@ -1,3 +1,4 @@
+// Covers: tools/zvbox/main.cpp, tools/common/box_transcript.cpp
 // The built zvbox as a process: it links its terminal as ports/COM<n>, shows what arrives,
 // answers CRs with its prompt and removes the link when told to end.
 #include "box_transcript.h"

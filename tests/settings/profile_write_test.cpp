@@ -1,3 +1,4 @@
+// Covers: platform/posix/profile_file.cpp, platform/profile_text.cpp (writing)
 #include "forked_run.h"
 #include "profile_file.h"
 #include "profile_store.h"

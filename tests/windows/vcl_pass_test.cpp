@@ -1,3 +1,4 @@
+// Covers: vcl/win32/PassEvents.cpp, vcl/win32/TTimer.cpp
 // The timer and the pass's event handling on Win32: a timer never fires early, and during a
 // pass the windows paint while input is dropped, timers wait and closing is held.
 #include "PassEvents.h"

@@ -1,3 +1,4 @@
+// Covers: platform/win32/config_dir.cpp
 // Where the settings live on Windows: %APPDATA%\zvu, taking over the file of an earlier
 // installation the first time it is missing there.
 #include "config_dir.h"

@@ -1,3 +1,4 @@
+// Covers: platform/win32/profile_file.cpp, settings/SettingsFile.cpp
 // The settings file written by the Win32 writer: the same bytes as on Linux, replaced
 // atomically under a lock on ZVU.INI.lock, lines breaks refused.
 #include "SettingsFile.h"

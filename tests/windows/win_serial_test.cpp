@@ -1,3 +1,4 @@
+// Covers: platform/win32/serial_device.cpp, platform/win32/com_port.cpp, platform/serial_device.h (serialWriteBound)
 // The Win32 serial layer on real lines: pseudo-terminals that pty_far_end links into the Wine
 // prefix as COM ports, one echoing what it gets, one that never reads. Their numbers come
 // in ZVU_TEST_ECHO_PORT and ZVU_TEST_DEAF_PORT; without them only the failures run.
