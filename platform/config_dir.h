@@ -16,8 +16,8 @@ std::filesystem::path configDirectory();
 std::filesystem::path resolveProfilePath(std::string_view bareName);
 
 #ifdef _WIN32
-// For tests: runs in the take-over between its copy and its move, so a test can save the file
-// meanwhile. Null, the default, runs nothing.
+// For tests: runs in the take-over once it has found the file missing, before its copy, so a
+// test can save the file meanwhile. Null, the default, runs nothing.
 void setTakeOverPauseForTest(void (*pause)());
 #endif
 

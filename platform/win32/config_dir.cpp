@@ -70,14 +70,14 @@ void takeOver(const std::filesystem::path& from, const std::filesystem::path& to
     std::filesystem::create_directories(to.parent_path(), error);
     std::filesystem::path temp = to;
     temp += L".tmp." + std::to_wstring(::GetCurrentProcessId());
+    if (takeOverPause != nullptr)
+        takeOverPause();
     if (!::CopyFileW(from.c_str(), temp.c_str(), FALSE))
         return;
     // The old file may have been read-only; the settings program must be able to save.
     const DWORD attributes = ::GetFileAttributesW(temp.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES)
         ::SetFileAttributesW(temp.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
-    if (takeOverPause != nullptr)
-        takeOverPause();
     if (!::MoveFileExW(temp.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
         ::DeleteFileW(temp.c_str());
 }

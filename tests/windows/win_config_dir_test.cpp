@@ -111,7 +111,8 @@ TEST_F(EarlierInstallation, SaveMadeDuringTheTakeOverIsNeverReplaced) {
     write(windowsCopy(), "[Settings]\r\nCommport=9\r\n");
     racedFile = ours();
     setTakeOverPauseForTest([] {
-        // The take-over runs in its own thread; the save comes while its copy exists.
+        // The take-over runs in its own thread; the save comes after it found no file. (A save
+        // while its copy exists clears the copy away: the writer removes what looks left over.)
         std::thread save([] {
             EXPECT_FALSE(std::filesystem::exists(racedFile));
             EXPECT_TRUE(ProfileFile(racedFile).writeString("Settings", "Commport", "4"));

@@ -1,7 +1,7 @@
-// Covers: platform/win32/serial_device.cpp, platform/win32/com_port.cpp, platform/serial_device.h (serialWriteBound)
-// The Win32 serial layer on real lines: pseudo-terminals that pty_far_end links into the Wine
-// prefix as COM ports, one echoing what it gets, one that never reads. Their numbers come
-// in ZVU_TEST_ECHO_PORT and ZVU_TEST_DEAF_PORT; without them only the failures run.
+// Covers: platform/win32/serial_device.cpp, platform/win32/com_port.cpp, platform/serial_device.h
+// (serialWriteBound) The Win32 serial layer on real lines: pseudo-terminals that pty_far_end links
+// into the Wine prefix as COM ports, one echoing what it gets, one that never reads. Their numbers
+// come in ZVU_TEST_ECHO_PORT and ZVU_TEST_DEAF_PORT; without them only the failures run.
 #include "com_port.h"
 #include "serial_device.h"
 #include "wait_until.h"
@@ -145,10 +145,11 @@ TEST_F(WinSerialLine, WriteToAFarEndThatStopsReadingFailsInsteadOfHanging) {
     std::printf("deaf line: %zu of %zu bytes in %lld ms\n", sent, block.size(),
                 static_cast<long long>(
                     std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
-    // Not before the bound: the line was given its time (less a little for the timer's grain).
-    EXPECT_GE(took, serialWriteBound(block.size(), 921600) - std::chrono::milliseconds(100));
-    // The bound: twice the line time of the text plus half a second, with room for Wine.
-    EXPECT_LT(took, std::chrono::milliseconds(500 + 2LL * 32 * 1024 * 10 * 1000 / 921600 + 2000));
+    // The bound: twice the line time of the text plus half a second. Not before it (less a
+    // little for the timer's grain), and not long after it, with room for Wine.
+    const std::chrono::milliseconds bound(500 + 2LL * 32 * 1024 * 10 * 1000 / 921600);
+    EXPECT_GE(took, bound - std::chrono::milliseconds(100));
+    EXPECT_LT(took, bound + std::chrono::milliseconds(2000));
 }
 
 TEST(WinSerial, WriteBoundIsTwiceTheLineTimePlusHalfASecond) {
