@@ -1,4 +1,4 @@
-// Covers: updater/main.cpp, updater/run_updater.cpp, config/main.cpp, vcl/qt/session.cpp (runs without a display)
+// Covers: updater/main.cpp, updater/run_updater.cpp, config/main.cpp, vcl/qt/session.cpp
 // The built programs started the way a scheduler starts them: no DISPLAY, no
 // WAYLAND_DISPLAY, no QT_QPA_PLATFORM, or a display named that nobody runs. The updater runs
 // its pass by itself, with the log on standard output, the boxes and hints on standard error
