@@ -15,4 +15,10 @@ std::filesystem::path configDirectory();
 // the Windows directory's) is first copied in byte for byte.
 std::filesystem::path resolveProfilePath(std::string_view bareName);
 
+#ifdef _WIN32
+// For tests: runs in the take-over once it has found the file missing, before its copy, so a
+// test can save the file meanwhile. Null, the default, runs nothing.
+void setTakeOverPauseForTest(void (*pause)());
+#endif
+
 } // namespace zvu::platform

@@ -20,4 +20,11 @@ bool storeProfileValue(const std::filesystem::path& path, const std::filesystem:
                        std::string_view section, std::string_view key, std::string_view value,
                        SystemError& error);
 
+// For tests: what makes a written copy durable before it takes the file's place (fsync,
+// FlushFileBuffers). A replacement sees each call, on the descriptor (on Windows the handle,
+// win32_handle.h) of the copy, and says whether it worked; false with errno (the last error)
+// set, as the system's call would. Null restores the system's.
+using ProfileFlush = bool (*)(int descriptor);
+void setProfileFlushForTest(ProfileFlush flush);
+
 } // namespace zvu::platform

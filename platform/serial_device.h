@@ -3,6 +3,8 @@
 #include "descriptor.h"
 #include "system_error.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -61,5 +63,20 @@ private:
     SystemError m_lastError;
     OutputQueueQuery m_outputQueue;
 };
+
+// The longest a write of bytes may take, on both systems: twice what the line needs to send
+// them (ten bits a byte at bitsPerSecond) plus half a second. A far end that stops reading
+// or vanishes then fails the write instead of hanging it.
+inline std::chrono::milliseconds serialWriteBound(std::size_t bytes, std::int32_t bitsPerSecond) {
+    const auto bits = static_cast<long long>(bytes) * 10;
+    return std::chrono::milliseconds(500 +
+                                     2 * bits * 1000 / std::max<std::int32_t>(bitsPerSecond, 1));
+}
+
+// For tests: sees each modem-line change open() asks the driver for, before it is made. On
+// POSIX the ioctl request (TIOCMBIS, TIOCMBIC) with its TIOCM_* bits, on Windows the
+// EscapeCommFunction code with bits 0. Null, the default, watches nothing.
+using ModemLineWatch = void (*)(unsigned long request, int bits);
+void watchModemLinesForTest(ModemLineWatch watch);
 
 } // namespace zvu::platform

@@ -13,15 +13,15 @@ namespace zvu::vcl {
 // pushes and removes from its control the lines the cap drops.
 class MemoLines {
 public:
-    // At most maxLines lines and about maxChars characters; 0 means no limit.
+    // At most maxLines lines and about maxChars characters (bytes: the memo holds 8-bit
+    // text); 0 means no limit.
     void SetCap(int maxLines, int maxChars);
 
     // The lines text makes: a CR LF, a lone CR and a lone LF each end one. Under a cap on
     // characters only the last maxChars bytes of text count.
     std::vector<std::string_view> Split(std::string_view text) const;
 
-    // Appends a line; length is what it counts against the cap on characters (its
-    // characters as shown).
+    // Appends a line; length is what it counts against the cap on characters (its bytes).
     void Push(std::string_view bytes, std::size_t length);
 
     // Drops the oldest lines while there are too many or, counted as a text document counts

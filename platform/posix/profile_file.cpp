@@ -16,6 +16,15 @@ namespace zvu::platform {
 
 namespace {
 
+ProfileFlush profileFlush = nullptr;
+
+// A crash after the rename must not leave an empty or partly written file in its place.
+bool flushToDisk(int fd) {
+    if (profileFlush != nullptr)
+        return profileFlush(fd);
+    return retryOnInterrupt([&] { return ::fsync(fd); }) == 0;
+}
+
 Descriptor openFile(const std::filesystem::path& path, int flags, mode_t mode = 0) {
     return openDescriptor(path.c_str(), flags, mode);
 }
@@ -107,7 +116,7 @@ bool rewriteInPlace(const std::filesystem::path& target, const std::string& cont
         return fail("write");
     if (retryOnInterrupt([&] { return ::ftruncate(file.get(), size); }) != 0)
         return fail("truncate");
-    if (retryOnInterrupt([&] { return ::fsync(file.get()); }) != 0)
+    if (!flushToDisk(file.get()))
         return fail("fsync");
     if (!file.close())
         return fail("close");
@@ -155,7 +164,7 @@ bool replaceAtomically(const std::filesystem::path& target, const std::string& c
     }
     if (!writeAll(file.get(), content))
         return fail("write");
-    if (retryOnInterrupt([&] { return ::fsync(file.get()); }) != 0)
+    if (!flushToDisk(file.get()))
         return fail("fsync");
     if (!file.close())
         return fail("close");
@@ -196,6 +205,10 @@ Descriptor openWritersLock(const std::filesystem::path& lockPath,
 }
 
 } // namespace
+
+void setProfileFlushForTest(ProfileFlush flush) {
+    profileFlush = flush;
+}
 
 std::optional<std::string> readProfileContent(const std::filesystem::path& path) {
     const Descriptor file = openFile(path, O_RDONLY | O_CLOEXEC);

@@ -142,9 +142,17 @@ void setLine(int fd, std::int32_t baud) {
         setCustomRate(fd, baud);
 }
 
+ModemLineWatch modemLineWatch = nullptr;
+
+void changeModemLines(int fd, unsigned long request, int lines) {
+    if (modemLineWatch != nullptr)
+        modemLineWatch(request, lines);
+    ioctl(fd, request, &lines); // pseudo-terminals refuse it (ENOTTY); nothing to change there
+}
+
+// Some adapters and boxes reset on DTR.
 void dropModemLines(int fd) {
-    int lines = TIOCM_DTR | TIOCM_RTS;
-    ioctl(fd, TIOCMBIC, &lines); // pseudo-terminals refuse it (ENOTTY); nothing to drop there
+    changeModemLines(fd, TIOCMBIC, TIOCM_DTR | TIOCM_RTS);
 }
 
 // What the driver still holds to send; nothing when it cannot tell (then nothing is waited for).
@@ -161,6 +169,10 @@ void pauseBriefly(Clock::time_point deadline) {
 }
 
 } // namespace
+
+void watchModemLinesForTest(ModemLineWatch watch) {
+    modemLineWatch = watch;
+}
 
 SerialDevice::~SerialDevice() {
     close();
@@ -257,12 +269,7 @@ std::size_t SerialDevice::write(std::string_view data) {
     }
     if (data.empty())
         return 0;
-    // What the line needs to send the text, twice over, plus half a second: a far end that
-    // stops reading or vanishes makes the write fail instead of hanging.
-    const auto bound = [this](std::size_t bytes) {
-        const auto bits = static_cast<long long>(bytes) * 10;
-        return std::chrono::milliseconds(500 + 2 * bits * 1000 / std::max(m_baud, 1));
-    };
+    const auto bound = [this](std::size_t bytes) { return serialWriteBound(bytes, m_baud); };
     const auto writeDeadline = Clock::now() + bound(data.size());
     std::size_t done = 0;
     while (done < data.size()) {

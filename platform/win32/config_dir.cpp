@@ -11,6 +11,8 @@ namespace zvu::platform {
 
 namespace {
 
+void (*takeOverPause)() = nullptr;
+
 std::optional<std::filesystem::path> environmentPath(const wchar_t* name) {
     wchar_t value[MAX_PATH * 2] = {};
     const DWORD length = ::GetEnvironmentVariableW(name, value, MAX_PATH * 2);
@@ -68,6 +70,8 @@ void takeOver(const std::filesystem::path& from, const std::filesystem::path& to
     std::filesystem::create_directories(to.parent_path(), error);
     std::filesystem::path temp = to;
     temp += L".tmp." + std::to_wstring(::GetCurrentProcessId());
+    if (takeOverPause != nullptr)
+        takeOverPause();
     if (!::CopyFileW(from.c_str(), temp.c_str(), FALSE))
         return;
     // The old file may have been read-only; the settings program must be able to save.
@@ -79,6 +83,10 @@ void takeOver(const std::filesystem::path& from, const std::filesystem::path& to
 }
 
 } // namespace
+
+void setTakeOverPauseForTest(void (*pause)()) {
+    takeOverPause = pause;
+}
 
 // %APPDATA%\zvu: a standard user can write it, unlike the Windows directory.
 std::filesystem::path configDirectory() {

@@ -15,6 +15,15 @@ using win32::UniqueHandle;
 
 namespace {
 
+ProfileFlush profileFlush = nullptr;
+
+// A crash after the rename must not leave an empty or partly written file in its place.
+bool flushToDisk(HANDLE file) {
+    if (profileFlush != nullptr)
+        return profileFlush(win32::toDescriptor(file));
+    return ::FlushFileBuffers(file) != 0;
+}
+
 // Readers let writers rename over the file while they hold it open.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -128,7 +137,7 @@ bool replaceAtomically(const std::filesystem::path& target, const std::string& c
     };
     if (!writeAll(file.get(), content))
         return fail("write");
-    if (!::FlushFileBuffers(file.get()))
+    if (!flushToDisk(file.get()))
         return fail("flush");
     if (!file.close())
         return fail("close");
@@ -163,6 +172,10 @@ private:
 };
 
 } // namespace
+
+void setProfileFlushForTest(ProfileFlush flush) {
+    profileFlush = flush;
+}
 
 std::optional<std::string> readProfileContent(const std::filesystem::path& path) {
     const UniqueHandle file = openFile(path, GENERIC_READ, kShareAll, OPEN_EXISTING);

@@ -21,8 +21,6 @@ using Clock = std::chrono::steady_clock;
 
 // Used for bounding writes when the line's rate cannot be learnt.
 constexpr DWORD kFallbackRate = 9600;
-// A write may take twice what the line needs to send it plus this, as on Linux.
-constexpr DWORD kWriteMarginMs = 500;
 
 // 8N1, no flow control of either kind, DTR and RTS off. A rate of 0 or one the driver
 // refuses keeps the driver's rate. Returns the rate the line runs at.
@@ -58,8 +56,15 @@ DWORD setLine(HANDLE port, std::int32_t baud) {
 }
 
 std::chrono::milliseconds writeBound(std::size_t bytes, DWORD rate) {
-    const auto bits = static_cast<long long>(bytes) * 10;
-    return std::chrono::milliseconds(kWriteMarginMs + 2 * bits * 1000 / std::max<DWORD>(rate, 1));
+    return serialWriteBound(bytes, static_cast<std::int32_t>(std::min<DWORD>(rate, MAXLONG)));
+}
+
+ModemLineWatch modemLineWatch = nullptr;
+
+void changeModemLine(HANDLE port, DWORD function) {
+    if (modemLineWatch != nullptr)
+        modemLineWatch(function, 0);
+    ::EscapeCommFunction(port, function);
 }
 
 // Reads return at once with what has arrived. A write of bytes may take the bound, so a far
@@ -77,6 +82,10 @@ bool setTimeouts(HANDLE port, std::size_t bytes, DWORD rate) {
 }
 
 } // namespace
+
+void watchModemLinesForTest(ModemLineWatch watch) {
+    modemLineWatch = watch;
+}
 
 SerialDevice::~SerialDevice() {
     close();
@@ -110,8 +119,9 @@ bool SerialDevice::open(const std::string& path, std::int32_t baud) {
     m_fd.reset(toDescriptor(port));
     m_path = path;
     const DWORD rate = setLine(port, baud);
-    ::EscapeCommFunction(port, CLRDTR);
-    ::EscapeCommFunction(port, CLRRTS);
+    // Some adapters and boxes reset on DTR.
+    changeModemLine(port, CLRDTR);
+    changeModemLine(port, CLRRTS);
     setTimeouts(port, 0, rate);
     m_baud = static_cast<std::int32_t>(rate);
     return true;

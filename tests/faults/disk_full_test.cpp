@@ -1,3 +1,4 @@
+// Covers: updater/Unit1.cpp (staging and the log on a full disk), platform/posix/text_file.cpp
 // A disk that fills while the pass writes the staged copy or the log, simulated by a file
 // size limit in a forked copy of the test (SIGXFSZ ignored, so a write past it fails with
 // EFBIG as on a full disk). The pass must stop with "Disk full", and nothing that was

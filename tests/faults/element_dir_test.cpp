@@ -1,3 +1,4 @@
+// Covers: updater/Unit1.cpp (the element directory), platform/posix/file_search.cpp
 // Element directories that are unreadable, very long or oddly named. Each pass must end,
 // and do what the directory allows without losing a setting.
 #include "updater_fixture.h"

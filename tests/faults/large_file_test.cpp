@@ -1,3 +1,4 @@
+// Covers: updater/Unit1.cpp (staging), platform/text_lines.cpp, platform/posix/text_file.cpp
 // Element files far beyond the usual few hundred short lines: 100,000 lines, one line of
 // 10 MB, any byte (NULs included) inside lines. Staged byte for byte by the line rules,
 // with memory bounded by the longest line rather than by the file.

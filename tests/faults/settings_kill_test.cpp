@@ -1,7 +1,8 @@
+// Covers: platform/posix/profile_file.cpp, settings/SettingsFile.cpp
 // Writers of ZVU.INI killed at random moments: the file must always parse and hold every
 // key with a value some writer wrote, and the writer that lives on must lose nothing.
 #include "SettingsFile.h"
-#include "child_process.h"
+#include "process_runner.h"
 #include "settings_names.h"
 #include "settings_writer_rounds.h"
 #include "temp_config.h"
@@ -24,6 +25,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kKills = 200;
+// The writers take their orders on standard input and say how far they are on standard output.
+const Process::Options kPiped{.inputPipe = true, .outputPipe = true};
 
 // The whole file as the writers leave it: the configuration program's layout, each key once,
 // each value one that a writer stores (LastFile also from the killed writers).
@@ -44,7 +47,7 @@ std::string iniOfRound(long n) {
 
 TEST(SettingsUnderKill, KilledLastFileWriterNeverCostsAKeyWhileAllKeysAreSaved) {
     TempConfig config;
-    ChildProcess saver({ZVU_SETTINGS_WRITER, "all"});
+    Process saver({ZVU_SETTINGS_WRITER, "all"}, kPiped);
     ASSERT_EQ(saver.readLine(30s), "ready");
 
     std::mt19937 random(20240611); // fixed, so a failure can be replayed
@@ -53,11 +56,11 @@ TEST(SettingsUnderKill, KilledLastFileWriterNeverCostsAKeyWhileAllKeysAreSaved) 
     for (int kill = 0; kill < kKills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
         {
-            ChildProcess updater({ZVU_SETTINGS_WRITER, "lastfile", std::to_string(kill)});
+            Process updater({ZVU_SETTINGS_WRITER, "lastfile", std::to_string(kill)}, kPiped);
             ASSERT_EQ(updater.readLine(30s), "ready");
             std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-            updater.kill(SIGKILL);
-            const std::optional<int> status = updater.waitFor(10s);
+            updater.signal(SIGKILL);
+            const std::optional<int> status = updater.waitForStatus(10s);
             ASSERT_TRUE(status) << "a killed writer must end";
             ASSERT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL);
         }
@@ -72,7 +75,7 @@ TEST(SettingsUnderKill, KilledLastFileWriterNeverCostsAKeyWhileAllKeysAreSaved) 
 
     saver.closeInput();
     const std::optional<std::string> rounds = saver.readLine(30s);
-    const std::optional<int> status = saver.waitFor(10s);
+    const std::optional<int> status = saver.waitForStatus(10s);
     ASSERT_TRUE(status) << "the saver ends when its input does";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
     ASSERT_TRUE(rounds && rounds->starts_with("rounds ")) << rounds.value_or("<nothing>");

@@ -1,3 +1,4 @@
+// Covers: platform/posix/com_port.cpp
 // Where "COM<n>" leads: a mapping under the config dir wins, else the n-th ttyS.
 #include "com_port.h"
 #include "temp_config.h"

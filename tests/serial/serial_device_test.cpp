@@ -1,3 +1,4 @@
+// Covers: platform/posix/serial_device.cpp, platform/serial_device.h (serialWriteBound)
 // SerialDevice on a real pseudo-terminal: exclusive opens (also as an ordinary user, whom
 // the terminal's exclusive flag stops), the raw line, rates, and writes that end when the
 // far end stops reading, vanishes or never drains.
@@ -6,6 +7,8 @@
 #include "pty_box.h"
 #include "serial_device.h"
 #include "temp_config.h"
+#include "wait_until.h"
+#include "write_bound_cases.h"
 
 #include <atomic>
 #include <cerrno>
@@ -16,6 +19,8 @@
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace zvu::test {
 namespace {
@@ -53,13 +58,7 @@ private:
 };
 
 bool waitForWaiting(SerialDevice& device, std::size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + 3s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (device.bytesWaiting().value_or(0) >= count)
-            return true;
-        std::this_thread::sleep_for(1ms);
-    }
-    return false;
+    return waitUntil([&] { return device.bytesWaiting().value_or(0) >= count; }, 3s, 1ms);
 }
 
 class SerialDeviceTest : public ::testing::Test {
@@ -322,6 +321,27 @@ TEST_F(SerialDeviceTest, VanishedFarEndFailsWritesAndQueries) {
     EXPECT_FALSE(device.bytesWaiting());
     char buffer[8];
     EXPECT_EQ(device.read(buffer, sizeof buffer).value_or(0), 0u);
+}
+
+TEST(SerialWriteBound, IsTwiceTheLineTimePlusHalfASecond) {
+    for (const WriteBoundCase& c : writeBoundCases()) {
+        SCOPED_TRACE(std::to_string(c.bytes) + " bytes at " + std::to_string(c.bitsPerSecond));
+        EXPECT_EQ(platform::serialWriteBound(c.bytes, c.bitsPerSecond), c.bound);
+    }
+}
+
+std::vector<std::pair<unsigned long, int>> modemLineChanges;
+
+TEST_F(SerialDeviceTest, OpenDropsDtrAndRtsAndRaisesNoModemLine) {
+    modemLineChanges.clear();
+    platform::watchModemLinesForTest(
+        [](unsigned long request, int bits) { modemLineChanges.emplace_back(request, bits); });
+    SerialDevice device;
+    const bool opened = device.open(port, 9600);
+    platform::watchModemLinesForTest(nullptr);
+    ASSERT_TRUE(opened) << device.lastError().message();
+    using Change = std::pair<unsigned long, int>;
+    EXPECT_EQ(modemLineChanges, (std::vector<Change>{{TIOCMBIC, TIOCM_DTR | TIOCM_RTS}}));
 }
 
 } // namespace

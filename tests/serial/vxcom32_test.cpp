@@ -1,3 +1,4 @@
+// Covers: serial/VXCom32.cpp
 // T_VXCom32 against a pseudo-terminal box: opening and its box, writes, both kinds of read,
 // the time-out and its box, re-entry through message processing, and the port's lifetime.
 #include "VXCom32.h"
@@ -6,6 +7,7 @@
 #include "forked_run.h"
 #include "pty_box.h"
 #include "temp_config.h"
+#include "wait_until.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,13 +32,7 @@ using Clock = std::chrono::steady_clock;
 const std::vector<std::string> kAbortRetry{"&Abort", "&Retry"};
 
 bool waitForInCount(T_VXCom32& com, std::int32_t count) {
-    const auto deadline = Clock::now() + 3s;
-    while (Clock::now() < deadline) {
-        if (com.InCount() >= count)
-            return true;
-        std::this_thread::sleep_for(1ms);
-    }
-    return false;
+    return waitUntil([&] { return com.InCount() >= count; }, 3s, 1ms);
 }
 
 QTimer* responseTimer(T_VXCom32& com) {

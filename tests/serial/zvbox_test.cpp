@@ -1,20 +1,19 @@
+// Covers: tools/zvbox/main.cpp, tools/common/box_transcript.cpp
 // The built zvbox as a process: it links its terminal as ports/COM<n>, shows what arrives,
 // answers CRs with its prompt and removes the link when told to end.
+#include "box_transcript.h"
+#include "process_runner.h"
 #include "serial_device.h"
 #include "temp_config.h"
+#include "wait_until.h"
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-
-extern char** environ;
+#include <string>
+#include <vector>
 
 namespace zvu::test {
 namespace {
@@ -22,60 +21,12 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-template <class Condition> bool waitUntil(Condition condition, std::chrono::milliseconds bound) {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
 // zvbox with its output in a file; killed at the end if the test has not ended it.
-class ZvboxProcess {
-public:
-    ZvboxProcess(const std::vector<std::string>& args, const fs::path& output) {
-        std::vector<std::string> all{ZVBOX_PATH};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : all)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int spawned = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0)
-            m_pid = -1;
-    }
-    ~ZvboxProcess() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    ZvboxProcess(const ZvboxProcess&) = delete;
-    ZvboxProcess& operator=(const ZvboxProcess&) = delete;
-
-    bool started() const { return m_pid > 0; }
-    void signal(int number) const { kill(m_pid, number); }
-    // The exit status once the process has ended within the bound.
-    std::optional<int> waitForExit(std::chrono::milliseconds bound) {
-        int status = 0;
-        const bool ended =
-            waitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, bound);
-        if (!ended)
-            return std::nullopt;
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-private:
-    pid_t m_pid = -1;
-};
+Process startZvbox(const std::vector<std::string>& args, const fs::path& output) {
+    std::vector<std::string> argv{ZVBOX_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Process(argv, {.outputFile = output});
+}
 
 TEST(ZvboxTest, LinksThePortShowsWhatArrivesAnswersAndCleansUpOnSigterm) {
     TempConfig config;
@@ -83,9 +34,10 @@ TEST(ZvboxTest, LinksThePortShowsWhatArrivesAnswersAndCleansUpOnSigterm) {
     const fs::path link = configDir / "ports" / "COM3";
     const fs::path ready = config.root() / "ready";
     const fs::path transcript = config.root() / "transcript";
-    ZvboxProcess zvbox({"--config-dir", configDir.string(), "--port", "3", "--prompt", "\\r\\n>",
-                        "--ready-file", ready.string(), "--transcript", transcript.string()},
-                       config.root() / "stdout");
+    Process zvbox =
+        startZvbox({"--config-dir", configDir.string(), "--port", "3", "--prompt", "\\r\\n>",
+                    "--ready-file", ready.string(), "--transcript", transcript.string()},
+                   config.root() / "stdout");
     ASSERT_TRUE(zvbox.started());
     ASSERT_TRUE(waitUntil([&] { return fs::exists(ready); }, 10s));
     EXPECT_TRUE(fs::is_symlink(link));
@@ -115,14 +67,17 @@ TEST(ZvboxTest, LinksThePortShowsWhatArrivesAnswersAndCleansUpOnSigterm) {
     EXPECT_NE(shown.find("tx  <CR><LF>>\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("rx  <1A><00><FF>\n"), std::string::npos) << shown;
     EXPECT_EQ(readFile(config.root() / "stdout"), shown);
+    // The Windows tests read it back with the same format's parser.
+    EXPECT_EQ(tools::concatenated(tools::parseBoxTranscript(shown)),
+              std::string("AT\r\x1a\0\xff", 6));
 }
 
 TEST(ZvboxTest, EndsByItselfWhenIdleAfterData) {
     TempConfig config;
     const fs::path ready = config.root() / "ready";
     // The default config dir comes from XDG_CONFIG_HOME, which TempConfig points at.
-    ZvboxProcess zvbox({"--idle-exit", "0.2", "--ready-file", ready.string()},
-                       config.root() / "stdout");
+    Process zvbox = startZvbox({"--idle-exit", "0.2", "--ready-file", ready.string()},
+                               config.root() / "stdout");
     ASSERT_TRUE(waitUntil([&] { return fs::exists(ready); }, 10s));
     const fs::path link = config.portsDir() / "COM2";
     ASSERT_TRUE(fs::is_symlink(link));
@@ -134,6 +89,27 @@ TEST(ZvboxTest, EndsByItselfWhenIdleAfterData) {
     EXPECT_EQ(zvbox.waitForExit(10s), 0);
     EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
     EXPECT_NE(readFile(config.root() / "stdout").find("rx  x\n"), std::string::npos);
+}
+
+TEST(BoxTranscript, ReadsBackWhatItWritesChunkByChunk) {
+    std::string all;
+    for (int i = 0; i < 256; ++i)
+        all += static_cast<char>(i);
+    EXPECT_EQ(tools::bytesShown(tools::shownBytes(all)), all);
+    EXPECT_EQ(tools::shownBytes("AT\r\n\x1a"), "AT<CR><LF><1A>");
+
+    const std::string text = "# zvbox: remark\n" +
+                             tools::receivedLine("10:00:00.000001", std::nullopt, "1\r") + "\n" +
+                             tools::receivedLine("10:00:00.000001", 0.0, "2\r") + "\n" +
+                             tools::sentLine("10:00:00.000002", "\r\n>") + "\n" +
+                             tools::receivedLine("10:00:01.250001", 1.25, "<3>") + "\n";
+    const std::vector<tools::BoxChunk> chunks = tools::parseBoxTranscript(text);
+    ASSERT_EQ(chunks.size(), 2u) << text;
+    EXPECT_EQ(chunks[0].bytes, "1\r2\r") << "one read of the line, shown on two lines";
+    EXPECT_EQ(chunks[0].atSeconds, 0);
+    EXPECT_EQ(chunks[0].timeOfDay, "10:00:00.000001");
+    EXPECT_EQ(chunks[1].bytes, "<3>");
+    EXPECT_DOUBLE_EQ(chunks[1].atSeconds, 1.25);
 }
 
 } // namespace

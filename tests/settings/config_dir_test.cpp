@@ -1,3 +1,4 @@
+// Covers: platform/posix/config_dir.cpp
 // Where the bare name "ZVU.INI" leads, by the XDG rules both programs share.
 #include "config_dir.h"
 

@@ -1,3 +1,4 @@
+// Covers: settings/integer_text.cpp
 #include "integer_text.h"
 
 #include <gtest/gtest.h>

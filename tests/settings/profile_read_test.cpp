@@ -1,3 +1,4 @@
+// Covers: platform/profile_file.cpp, platform/profile_text.cpp (reading), settings/SettingsFile.cpp
 #include "SettingsFile.h"
 #include "temp_config.h"
 

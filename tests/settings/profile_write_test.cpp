@@ -1,5 +1,7 @@
+// Covers: platform/posix/profile_file.cpp, platform/profile_text.cpp (writing)
 #include "forked_run.h"
 #include "profile_file.h"
+#include "profile_store.h"
 #include "temp_config.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +177,46 @@ TEST(ProfileWrite, KeepsPermissionsAndLeavesNoTemporaryFiles) {
     ASSERT_TRUE(profile.writeString("T", "k", "3"));
 
     EXPECT_EQ(statOf(config.iniPath()).st_mode & 07777, 0600u);
+    EXPECT_EQ(entriesOf(config.configDir()), (std::set<std::string>{"ZVU.INI", "ZVU.INI.lock"}));
+}
+
+// What the flush saw: the copy's bytes (read through its descriptor) and the file's then.
+struct SeenFlush {
+    std::string copy;
+    std::string file;
+};
+std::vector<SeenFlush> seenFlushes;
+std::filesystem::path flushedIni;
+
+// A durable copy: no black-box test can see a flush that is left out, so the flush is watched.
+TEST(ProfileWrite, CopyIsFlushedBeforeItReplacesTheFileAndAFailedFlushFailsTheWrite) {
+    TempConfig config;
+    config.writeIni("[S]\r\nk=1\r\n");
+    flushedIni = config.iniPath();
+    seenFlushes.clear();
+    setProfileFlushForTest([](int fd) {
+        seenFlushes.push_back(
+            {readFile("/proc/self/fd/" + std::to_string(fd)), readFile(flushedIni)});
+        return true;
+    });
+    const ProfileFile profile(config.iniPath());
+    const bool written = profile.writeString("S", "k", "2");
+    setProfileFlushForTest([](int) {
+        errno = EIO;
+        return false;
+    });
+    SystemError error;
+    const bool failed = !profile.writeString("S", "k", "3", &error);
+    setProfileFlushForTest(nullptr);
+
+    EXPECT_TRUE(written);
+    ASSERT_EQ(seenFlushes.size(), 1u);
+    EXPECT_EQ(seenFlushes[0].copy, "[S]\r\nk=2\r\n");
+    EXPECT_EQ(seenFlushes[0].file, "[S]\r\nk=1\r\n") << "flushed only after the rename";
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(error.code, EIO);
+    EXPECT_EQ(error.message().rfind("fsync ", 0), 0u) << error.message();
+    EXPECT_EQ(readFile(config.iniPath()), "[S]\r\nk=2\r\n");
     EXPECT_EQ(entriesOf(config.configDir()), (std::set<std::string>{"ZVU.INI", "ZVU.INI.lock"}));
 }
 

@@ -1,3 +1,4 @@
+// Covers: settings/SettingsFile.cpp
 #include "SettingsFile.h"
 #include "settings_names.h"
 #include "temp_config.h"

@@ -1,5 +1,7 @@
 #include "element_server.h"
 
+#include "wait_until.h"
+
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,9 +46,9 @@ std::optional<std::string> textOrNothing(const QJsonObject& entry, const char* k
 } // namespace
 
 ElementServer::ElementServer(const Options& options) : m_dir(makeTempDir()) {
-    const auto ready = m_dir / "ready";
+    const auto readyFile = m_dir / "ready";
     std::vector<std::string> argv{ZVU_PYTHON,      ZVU_ZVSOURCE_SCRIPT,
-                                  "--ready-file",  ready.string(),
+                                  "--ready-file",  readyFile.string(),
                                   "--log",         (m_dir / "requests.jsonl").string(),
                                   "--parent-pid",  std::to_string(::getpid()),
                                   "--max-seconds", std::to_string(options.maxLife.count())};
@@ -58,20 +60,23 @@ ElementServer::ElementServer(const Options& options) : m_dir(makeTempDir()) {
         argv.insert(argv.end(),
                     {"--tls-cert", options.tlsCert.string(), "--tls-key", options.tlsKey.string()});
     try {
-        m_process.emplace(argv);
-        m_process->closeInput();
-        const auto deadline = std::chrono::steady_clock::now() + kReadyBound;
-        for (;;) {
-            if (auto url = firstLine(ready)) {
-                m_baseUrl = *url;
-                break;
-            }
-            if (m_process->waitFor(std::chrono::milliseconds(0)))
-                throw std::runtime_error("ElementServer: zvsource ended before it listened");
-            if (std::chrono::steady_clock::now() >= deadline)
-                throw std::runtime_error("ElementServer: zvsource did not get ready in time");
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        Process::Options quiet;
+        quiet.nullInput = true;
+        m_process.emplace(argv, quiet);
+        if (!m_process->started())
+            throw std::runtime_error("ElementServer: zvsource could not be started");
+        bool ended = false;
+        const bool ready = waitUntil(
+            [&] {
+                ended = !m_process->running();
+                return ended || firstLine(readyFile).has_value();
+            },
+            kReadyBound, std::chrono::milliseconds(20));
+        if (ended)
+            throw std::runtime_error("ElementServer: zvsource ended before it listened");
+        if (!ready)
+            throw std::runtime_error("ElementServer: zvsource did not get ready in time");
+        m_baseUrl = *firstLine(readyFile);
     } catch (...) {
         m_process.reset();
         std::filesystem::remove_all(m_dir);
@@ -80,9 +85,9 @@ ElementServer::ElementServer(const Options& options) : m_dir(makeTempDir()) {
 }
 
 ElementServer::~ElementServer() {
-    m_process->kill(SIGTERM);
-    // Not ended in time: the child's own destructor kills it for good.
-    m_process->waitFor(kStopBound);
+    m_process->signal(SIGTERM);
+    // Not ended in time: the process's own destructor kills it for good.
+    m_process->waitForStatus(kStopBound);
     m_process.reset();
     std::error_code ignored;
     std::filesystem::remove_all(m_dir, ignored);

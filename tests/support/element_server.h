@@ -1,6 +1,6 @@
 #pragma once
 
-#include "child_process.h"
+#include "process_runner.h"
 
 #include <chrono>
 #include <filesystem>
@@ -51,7 +51,7 @@ public:
 
 private:
     std::filesystem::path m_dir; // ready file and request log
-    std::optional<ChildProcess> m_process;
+    std::optional<Process> m_process;
     std::string m_baseUrl;
 };
 

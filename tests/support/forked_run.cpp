@@ -1,6 +1,9 @@
 #include "forked_run.h"
 
 #include "posix_io.h"
+#include "wait_until.h"
+
+#include <algorithm>
 
 #include <cerrno>
 #include <csignal>
@@ -82,22 +85,18 @@ ForkedResult runForked(const std::function<void(Report&)>& body, std::chrono::se
             open = false;
     }
     ::close(channel[0]);
-    for (;;) {
-        int status = 0;
-        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
-        if (ended == pid) {
-            result.status = status;
-            result.ended = !open;
-            break;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            result.status = status;
-            break;
-        }
-        ::usleep(1000);
+    int status = 0;
+    const auto left = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   deadline - std::chrono::steady_clock::now()),
+                               std::chrono::milliseconds(0));
+    if (waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, left,
+                  std::chrono::milliseconds(1))) {
+        result.ended = !open;
+    } else {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
     }
+    result.status = status;
     result.report = decode(data);
     return result;
 }

@@ -20,6 +20,12 @@ inline const std::vector<MemoCapCase>& memoCapCases() {
         // Characters as a document counts them: each line's and one for its end.
         {0, 8, {"aaa", "bbb", "ccc"}, {"bbb", "ccc"}},
         {0, 4, {"0123456789"}, {"6789"}},
+        // Right at the cap everything stays; one byte over, the oldest line goes.
+        {0, 7, {"abc", "def"}, {"abc", "def"}},
+        {0, 7, {"abc", "defg"}, {"defg"}},
+        // The memo holds 8-bit text: the cap counts bytes, not what they decode to (é in
+        // UTF-8 is two), and the control drops the line by its ANSI characters.
+        {0, 6, {"a\xc3\xa9", "bcd"}, {"bcd"}},
     };
     return cases;
 }

@@ -1,25 +1,16 @@
 #pragma once
 
-#include <cstdio>
+#include "box_transcript.h"
+
 #include <string>
 #include <vector>
 
 namespace zvu::test {
 
-// Control bytes shown as <0D>, so a failure message says which byte differs.
+// Control bytes shown as <CR>, <LF> or <1A>, so a failure message says which byte differs:
+// the simulated box's way of showing them.
 inline std::string visible(const std::string& bytes) {
-    std::string shown;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7f) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "<%02X>", byte);
-            shown += hex;
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
+    return tools::shownBytes(bytes);
 }
 
 // The lines of a text whose lines end in CR LF; a last line without one is marked.

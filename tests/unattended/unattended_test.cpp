@@ -1,3 +1,4 @@
+// Covers: updater/main.cpp, updater/run_updater.cpp, config/main.cpp, vcl/qt/session.cpp
 // The built programs started the way a scheduler starts them: no DISPLAY, no
 // WAYLAND_DISPLAY, no QT_QPA_PLATFORM, or a display named that nobody runs. The updater runs
 // its pass by itself, with the log on standard output, the boxes and hints on standard error
@@ -7,10 +8,12 @@
 #include "application.h"
 #include "box_answerer.h"
 #include "loop_guard.h"
+#include "process_runner.h"
 #include "pty_box.h"
 #include "session.h"
 #include "temp_config.h"
 #include "test_clock.h"
+#include "wait_until.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,14 +21,11 @@
 #include <QTimer>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <regex>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -71,75 +71,29 @@ std::string deadXDisplay() {
     return ":5987";
 }
 
-// A built program with standard output and standard error in files, started in outputDir;
-// killed at the end if it is still running.
-class Program {
+// A built program with standard input from /dev/null, standard output and standard error in
+// files, started in outputDir; killed at the end if it is still running.
+Process::Options filesIn(const std::vector<std::string>& environment, const fs::path& outputDir) {
+    // Relative names (an element path of "0") then stay inside the test's directory.
+    return {.environment = environment,
+            .directory = outputDir,
+            .nullInput = true,
+            .outputFile = outputDir / "stdout",
+            .errorFile = outputDir / "stderr"};
+}
+
+std::vector<std::string> commandOf(const std::string& path,
+                                   const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{path};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return argv;
+}
+
+class Program : public Process {
 public:
     Program(const std::string& path, const std::vector<std::string>& environment,
             const fs::path& outputDir, const std::vector<std::string>& arguments = {})
-        : m_stdout(outputDir / "stdout"), m_stderr(outputDir / "stderr") {
-        std::vector<std::string> env = environment;
-        std::vector<char*> envp;
-        for (std::string& variable : env)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> args{path};
-        args.insert(args.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& argument : args)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, m_stdout.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, m_stderr.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        // Relative names (an element path of "0") then stay inside the test's directory.
-        posix_spawn_file_actions_addchdir_np(&actions, outputDir.c_str());
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Program() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    bool started() const { return m_pid > 0; }
-    bool running() {
-        if (m_pid <= 0)
-            return false;
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) != m_pid)
-            return true;
-        m_pid = -1;
-        m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return false;
-    }
-    // The exit status once the program has ended within the bound.
-    std::optional<int> waitForExit(std::chrono::milliseconds bound) {
-        const auto deadline = std::chrono::steady_clock::now() + bound;
-        while (running()) {
-            if (std::chrono::steady_clock::now() >= deadline)
-                return std::nullopt;
-            std::this_thread::sleep_for(10ms);
-        }
-        return m_status;
-    }
-    std::string out() const { return readFile(m_stdout); }
-    std::string err() const { return readFile(m_stderr); }
-
-private:
-    fs::path m_stdout;
-    fs::path m_stderr;
-    pid_t m_pid = -1;
-    std::optional<int> m_status;
+        : Process(commandOf(path, arguments), filesIn(environment, outputDir)) {}
 };
 
 std::vector<std::string> splitLines(const std::string& text, const std::string& end) {
@@ -190,10 +144,9 @@ TEST_F(UnattendedRun, CompletedPassEchoesEachLogLineAsItIsAddedAndEndsWithZero) 
 
     // The start lines are there seconds before the pass talks to the box and saves its log:
     // written as they are added, not when the program ends.
-    const auto deadline = std::chrono::steady_clock::now() + kPassBound;
-    while (updater->out().find("Last KeplerFile Uploaded: ") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(10ms);
+    waitUntil(
+        [&] { return updater->out().find("Last KeplerFile Uploaded: ") != std::string::npos; },
+        kPassBound);
     EXPECT_EQ(box.received(), "") << "the start lines came only after the pass";
     EXPECT_FALSE(fs::exists(elements / "ZVU.LOG")) << "the start lines came only at the end";
 

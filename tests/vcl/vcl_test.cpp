@@ -1,3 +1,4 @@
+// Covers: vcl/qt/TTimer.cpp, vcl/qt/TForm.cpp, vcl/qt/TMemo.cpp
 // The control layer's rules that the forms rely on without showing them: how a timer starts
 // and restarts, that only the main form's closing ends the program, and which lines a
 // memo's cap drops from what it shows.

@@ -1,4 +1,5 @@
 #include "box_finder.h"
+#include "wait_until.h"
 
 #include <algorithm>
 #include <thread>
@@ -92,17 +93,17 @@ SeenBox read(HWND window) {
 }
 
 std::optional<SeenBox> waitForBox(Search search, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        ::EnumWindows(&findDialog, reinterpret_cast<LPARAM>(&search));
-        if (search.found != nullptr) {
-            // Let it finish laying itself out.
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            return read(search.found);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::nullopt;
+    const bool found = waitUntil(
+        [&] {
+            ::EnumWindows(&findDialog, reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        },
+        timeout, std::chrono::milliseconds(20));
+    if (!found)
+        return std::nullopt;
+    // Let it finish laying itself out.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return read(search.found);
 }
 
 } // namespace

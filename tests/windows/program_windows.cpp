@@ -1,8 +1,7 @@
 #include "program_windows.h"
 
 #include "box_finder.h"
-
-#include <thread>
+#include "wait_until.h"
 
 namespace zvu::test {
 
@@ -38,17 +37,6 @@ HWND waitForWindowOfProcess(DWORD processId, const std::string& caption,
         },
         timeout);
     return search.found;
-}
-
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (condition())
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
 }
 
 } // namespace zvu::test

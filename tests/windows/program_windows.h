@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <chrono>
-#include <functional>
 #include <string>
 
 namespace zvu::test {
@@ -15,9 +14,5 @@ namespace zvu::test {
 // A visible top-level window of the process with that caption; nullptr after the timeout.
 HWND waitForWindowOfProcess(DWORD processId, const std::string& caption,
                             std::chrono::milliseconds timeout = std::chrono::seconds(20));
-
-// Polls until the condition holds; false after the timeout.
-bool waitUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 } // namespace zvu::test

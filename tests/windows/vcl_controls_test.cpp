@@ -1,3 +1,4 @@
+// Covers: vcl/win32/TEdit.cpp, TLabel.cpp, TMemo.cpp, TCheckBox.cpp, win32_control.cpp
 // The Win32 controls as other programs see them: names and ids, texts as exact bytes, the
 // memo's lines, the label's size and the configuration dialog's fonts.
 #include "TCheckBox.h"

@@ -1,3 +1,4 @@
+// Covers: vcl/win32/TForm.cpp, TWinControl.cpp, TBitBtn.cpp
 // Forms on Win32: their frames and sizes, closing, activation, and the dialog keys as the
 // configuration dialog gets them through the message loop.
 #include "TBitBtn.h"

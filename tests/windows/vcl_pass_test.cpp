@@ -1,3 +1,4 @@
+// Covers: vcl/win32/PassEvents.cpp, vcl/win32/TTimer.cpp
 // The timer and the pass's event handling on Win32: a timer never fires early, and during a
 // pass the windows paint while input is dropped, timers wait and closing is held.
 #include "PassEvents.h"
@@ -91,6 +92,9 @@ TEST_F(PassTest, PassPaintsButDropsInputAndHoldsTimersAndClosing) {
         PassEvents pass;
         bool deferred = false;
         pass.defer([&] { deferred = true; });
+        // The caret before the text: a delete key acted on would take its first letter.
+        ::SendMessageA(edit->Handle(), EM_SETSEL, 0, 0);
+        ::PostMessageA(edit->Handle(), WM_KEYDOWN, VK_DELETE, 1);
         ::PostMessageA(edit->Handle(), WM_CHAR, 'x', 1);
         ::PostMessageA(edit->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, 0);
         ::PostMessageA(form.Handle(), WM_CLOSE, 0, 0);

@@ -1,3 +1,4 @@
+// Covers: platform/win32/clock.cpp
 // The system clock on Win32: a sleep is never shorter than asked, measured on the
 // performance counter, and a pause looping on the tick counter ends by it.
 #include "clock.h"

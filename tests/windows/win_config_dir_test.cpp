@@ -1,15 +1,20 @@
+// Covers: platform/win32/config_dir.cpp
 // Where the settings live on Windows: %APPDATA%\zvu, taking over the file of an earlier
 // installation the first time it is missing there.
 #include "config_dir.h"
+#include "profile_file.h"
 #include "temp_config.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace zvu::platform {
 namespace {
@@ -95,6 +100,36 @@ TEST_F(EarlierInstallation, AnExistingFileIsNeverReplaced) {
     write(windowsCopy(), "[Settings]\r\nCommport=9\r\n");
     EXPECT_EQ(resolveProfilePath(kName), ours());
     EXPECT_EQ(readFile(ours()), "[Settings]\r\nCommport=1\r\n");
+}
+
+// The settings file the racing save writes.
+std::filesystem::path racedFile;
+
+// zvuconf saves ZVU.INI while the updater's first read is taking the earlier file over: the
+// save must stand, and the take-over's copy must go.
+TEST_F(EarlierInstallation, SaveMadeDuringTheTakeOverIsNeverReplaced) {
+    write(windowsCopy(), "[Settings]\r\nCommport=9\r\n");
+    racedFile = ours();
+    setTakeOverPauseForTest([] {
+        // The take-over runs in its own thread; the save comes after it found no file. (A save
+        // while its copy exists clears the copy away: the writer removes what looks left over.)
+        std::thread save([] {
+            EXPECT_FALSE(std::filesystem::exists(racedFile));
+            EXPECT_TRUE(ProfileFile(racedFile).writeString("Settings", "Commport", "4"));
+        });
+        save.join();
+    });
+    std::filesystem::path resolved;
+    std::thread takeOver([&] { resolved = resolveProfilePath(kName); });
+    takeOver.join();
+    setTakeOverPauseForTest(nullptr);
+    EXPECT_EQ(resolved, ours());
+    EXPECT_EQ(readFile(ours()), "[Settings]\r\nCommport=4\r\n");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(m_config.configDir()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"ZVUTEST.INI", "ZVUTEST.INI.lock"}));
 }
 
 } // namespace

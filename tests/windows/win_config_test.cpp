@@ -1,3 +1,4 @@
+// Covers: config/Zvuconf.cpp, config/main_win.cpp (zvuconf.exe as a whole)
 // zvuconf.exe run as a process under Wine and driven through its controls from here, as an
 // automation tool would: the dialog found by its caption, each control by its designer's
 // name, texts set and read with WM_SETTEXT / WM_GETTEXT, buttons and check boxes pressed with
@@ -9,6 +10,7 @@
 #include "program_windows.h"
 #include "settings_bytes.h"
 #include "temp_config.h"
+#include "wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +62,7 @@ protected:
             << "cannot start " << ZVUCONF_PATH << ": error " << program->startError();
         dialog = waitForWindowOfProcess(program->id(), kCaption);
         ASSERT_NE(dialog, nullptr) << "no window captioned \"" << kCaption << "\"";
-        ASSERT_TRUE(waitUntil([&] { return text("Commport") != "(None)"; }))
+        ASSERT_TRUE(waitUntil([&] { return text("Commport") != "(None)"; }, 10s))
             << "the dialog did not load its settings";
     }
 
@@ -94,7 +96,7 @@ protected:
     }
 
     bool waitForFile(const std::string& bytes) const {
-        return waitUntil([&] { return readFile(config.iniPath()) == bytes; });
+        return waitUntil([&] { return readFile(config.iniPath()) == bytes; }, 10s);
     }
 
     TempConfig config;

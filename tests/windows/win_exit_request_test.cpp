@@ -1,3 +1,4 @@
+// Covers: vcl/exit_request.cpp, vcl/win32/application.cpp
 // The quit and exit requests around the Win32 message loop: kept when made before it runs,
 // the first code wins, and a quit message only while the program's own loop runs.
 #include "application.h"

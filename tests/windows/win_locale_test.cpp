@@ -1,3 +1,4 @@
+// Covers: platform/win32/locale_separators.cpp
 // Locale separators on Win32: the regional settings, or the text between the first two
 // fields of their pictures.
 #include "locale_separators.h"

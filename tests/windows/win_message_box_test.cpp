@@ -1,3 +1,4 @@
+// Covers: vcl/win32/message_box.cpp, vcl/error_box.cpp, vcl/application_title.cpp
 // The boxes on Win32, shown from the test's thread and read and answered from a second
 // one, through the same window messages a person's clicks turn into.
 #include "application.h"

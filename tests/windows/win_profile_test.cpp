@@ -1,7 +1,9 @@
+// Covers: platform/win32/profile_file.cpp, settings/SettingsFile.cpp
 // The settings file written by the Win32 writer: the same bytes as on Linux, replaced
 // atomically under a lock on ZVU.INI.lock, lines breaks refused.
 #include "SettingsFile.h"
 #include "profile_file.h"
+#include "profile_store.h"
 #include "settings_names.h"
 #include "temp_config.h"
 
@@ -146,6 +148,39 @@ TEST(WinProfile, ConcurrentWritersKeepEveryKey) {
     for (const char* section : {"A", "B"})
         for (int i = 0; i < kKeys; ++i)
             EXPECT_EQ(file.readString(section, "Key" + std::to_string(i), "-"), std::to_string(i));
+}
+
+std::vector<std::string> fileAtFlush;
+std::filesystem::path flushedIni;
+
+// A durable copy: no black-box test can see a flush that is left out, so the flush is watched.
+TEST(WinProfile, CopyIsFlushedBeforeItReplacesTheFileAndAFailedFlushFailsTheWrite) {
+    TempConfig config;
+    config.writeIni("[S]\r\nk=1\r\n");
+    flushedIni = config.iniPath();
+    fileAtFlush.clear();
+    setProfileFlushForTest([](int) {
+        fileAtFlush.push_back(readFile(flushedIni));
+        return true;
+    });
+    const ProfileFile profile(config.iniPath());
+    const bool written = profile.writeString("S", "k", "2");
+    setProfileFlushForTest([](int) {
+        ::SetLastError(ERROR_WRITE_FAULT);
+        return false;
+    });
+    SystemError error;
+    const bool failed = !profile.writeString("S", "k", "3", &error);
+    setProfileFlushForTest(nullptr);
+
+    EXPECT_TRUE(written);
+    EXPECT_EQ(fileAtFlush, (std::vector<std::string>{"[S]\r\nk=1\r\n"}))
+        << "one flush, before the copy took the file's place";
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(error.code, ERROR_WRITE_FAULT);
+    EXPECT_EQ(error.message().rfind("flush ", 0), 0u) << error.message();
+    EXPECT_EQ(readFile(config.iniPath()), "[S]\r\nk=2\r\n");
+    EXPECT_EQ(entriesOf(config.configDir()), (std::vector<std::string>{"ZVU.INI", "ZVU.INI.lock"}));
 }
 
 } // namespace

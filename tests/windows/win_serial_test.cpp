@@ -1,8 +1,11 @@
-// The Win32 serial layer on real lines: pseudo-terminals that pty_far_end links into the Wine
-// prefix as COM ports, one echoing what it gets, one that never reads. Their numbers come
-// in ZVU_TEST_ECHO_PORT and ZVU_TEST_DEAF_PORT; without them only the failures run.
+// Covers: platform/win32/serial_device.cpp, platform/win32/com_port.cpp, platform/serial_device.h
+// (serialWriteBound) The Win32 serial layer on real lines: pseudo-terminals that pty_far_end links
+// into the Wine prefix as COM ports, one echoing what it gets, one that never reads. Their numbers
+// come in ZVU_TEST_ECHO_PORT and ZVU_TEST_DEAF_PORT; without them only the failures run.
 #include "com_port.h"
 #include "serial_device.h"
+#include "wait_until.h"
+#include "write_bound_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +17,13 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace zvu::platform {
 namespace {
+
+using test::waitUntil;
 
 std::optional<int> portFromEnvironment(const char* name) {
     const char* value = std::getenv(name);
@@ -32,23 +39,24 @@ std::string devicePath(int port) {
 // Reads until want bytes came or a second passed.
 std::string receive(SerialDevice& device, std::size_t want) {
     std::string got;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (got.size() < want && std::chrono::steady_clock::now() < deadline) {
-        const std::optional<std::size_t> waiting = device.bytesWaiting();
-        if (!waiting)
-            break;
-        if (*waiting == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            continue;
-        }
-        std::string chunk(*waiting, '\0');
-        const std::optional<std::size_t> read = device.read(chunk.data(), chunk.size());
-        if (!read)
-            break;
-        // Exactly the bytes that were waiting.
-        EXPECT_EQ(*read, *waiting);
-        got.append(chunk, 0, *read);
-    }
+    // A failed query or read ends it at once: what came so far is the answer.
+    waitUntil(
+        [&] {
+            const std::optional<std::size_t> waiting = device.bytesWaiting();
+            if (!waiting)
+                return true;
+            if (*waiting > 0) {
+                std::string chunk(*waiting, '\0');
+                const std::optional<std::size_t> read = device.read(chunk.data(), chunk.size());
+                if (!read)
+                    return true;
+                // Exactly the bytes that were waiting.
+                EXPECT_EQ(*read, *waiting);
+                got.append(chunk, 0, *read);
+            }
+            return got.size() >= want;
+        },
+        std::chrono::seconds(1));
     return got;
 }
 
@@ -137,10 +145,32 @@ TEST_F(WinSerialLine, WriteToAFarEndThatStopsReadingFailsInsteadOfHanging) {
     std::printf("deaf line: %zu of %zu bytes in %lld ms\n", sent, block.size(),
                 static_cast<long long>(
                     std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
-    // Not at once: the line was given its time.
-    EXPECT_GE(took, std::chrono::milliseconds(500));
-    // The bound: twice the line time of the text plus half a second, with room for Wine.
-    EXPECT_LT(took, std::chrono::milliseconds(500 + 2LL * 32 * 1024 * 10 * 1000 / 921600 + 2000));
+    // The bound: twice the line time of the text plus half a second. Not before it (less a
+    // little for the timer's grain), and not long after it, with room for Wine.
+    const std::chrono::milliseconds bound(500 + 2LL * 32 * 1024 * 10 * 1000 / 921600);
+    EXPECT_GE(took, bound - std::chrono::milliseconds(100));
+    EXPECT_LT(took, bound + std::chrono::milliseconds(2000));
+}
+
+TEST(WinSerial, WriteBoundIsTwiceTheLineTimePlusHalfASecond) {
+    for (const test::WriteBoundCase& c : test::writeBoundCases()) {
+        SCOPED_TRACE(std::to_string(c.bytes) + " bytes at " + std::to_string(c.bitsPerSecond));
+        EXPECT_EQ(serialWriteBound(c.bytes, c.bitsPerSecond), c.bound);
+    }
+}
+
+std::vector<std::pair<unsigned long, int>> modemLineChanges;
+
+TEST_F(WinSerialLine, OpenDropsDtrAndRtsAndRaisesNoModemLine) {
+    modemLineChanges.clear();
+    watchModemLinesForTest(
+        [](unsigned long request, int bits) { modemLineChanges.emplace_back(request, bits); });
+    SerialDevice device;
+    const bool opened = device.open(devicePath(*m_echo), 9600);
+    watchModemLinesForTest(nullptr);
+    ASSERT_TRUE(opened) << device.lastError().message();
+    using Change = std::pair<unsigned long, int>;
+    EXPECT_EQ(modemLineChanges, (std::vector<Change>{{CLRDTR, 0}, {CLRRTS, 0}}));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// Covers: platform/win32/text_file.cpp, platform/win32/io_error.cpp, platform/text_lines.cpp
 // Text files on Win32: the line rules on real files, and the numbered errors the system's
 // codes become.
 #include "io_error.h"

@@ -1,3 +1,4 @@
+// Covers: updater/Unit1.cpp, updater/main_win.cpp (zvupdate.exe as a whole)
 // zvupdate.exe run as a process under Wine, in real time: one whole pass with both options
 // on against the simulated box (zvbox on the host, its pseudo-terminal linked as the prefix's
 // COM port), and one pass whose port does not exist. The whole pass runs once for the suite
@@ -37,6 +38,10 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using tools::BoxChunk;
+using tools::concatenated;
+using tools::readBoxTranscript;
+using tools::transcriptSize;
 
 // The pass needs about 45 s under Wine; a pass that hangs (a box nobody answers) never
 // meets this.

@@ -2,6 +2,7 @@
 // hardware. It links the terminal as <config dir>/ports/COM<n>, shows every byte that
 // arrives with its time and the gap since the byte before, and can answer each CR.
 
+#include "box_transcript.h"
 #include "config_dir.h"
 #include "pseudo_terminal.h"
 #include "tool_support.h"
@@ -149,26 +150,6 @@ Options parseOptions(int argc, char** argv) {
     return options;
 }
 
-// Printable bytes as they are, control and 8-bit bytes as <CR>, <LF> or <hex>.
-std::string visible(std::string_view bytes) {
-    std::string shown;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == '\r') {
-            shown += "<CR>";
-        } else if (byte == '\n') {
-            shown += "<LF>";
-        } else if (byte < 0x20 || byte >= 0x7f) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "<%02X>", byte);
-            shown += hex;
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
-
 std::string timeOfDay() {
     timeval now{};
     gettimeofday(&now, nullptr);
@@ -291,19 +272,17 @@ int main(int argc, char** argv) {
         }
         const auto now = SteadyClock::now();
         const std::string stamp = timeOfDay();
-        char gap[32] = "         -";
+        std::optional<double> gap;
         if (lastByte)
-            std::snprintf(gap, sizeof gap, "%+10.6f",
-                          std::chrono::duration<double>(now - *lastByte).count());
+            gap = std::chrono::duration<double>(now - *lastByte).count();
         lastByte = now;
         const std::string_view chunk(buffer.data(), static_cast<std::size_t>(got));
-        bool first = true;
         for (const std::string_view piece : splitLines(chunk)) {
-            out(stamp + "  " + (first ? gap : " +0.000000") + "  rx  " + visible(piece));
-            first = false;
+            out(zvu::tools::receivedLine(stamp, gap, piece));
+            gap = 0.0; // the chunk's further lines
             if (options.answerCr && piece.find('\r') != std::string_view::npos) {
                 writeAll(master, options.prompt);
-                out(timeOfDay() + "              tx  " + visible(options.prompt));
+                out(zvu::tools::sentLine(timeOfDay(), options.prompt));
             }
         }
     }

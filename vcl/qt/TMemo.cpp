@@ -110,7 +110,8 @@ void TMemo::appendBlock(QTextCursor& cursor, std::string_view bytes) {
     if (!m_lines.Empty())
         cursor.insertBlock();
     cursor.insertText(shown);
-    m_lines.Push(bytes, static_cast<std::size_t>(shown.size()));
+    // The memo holds 8-bit text: the cap counts its bytes, as on every backend.
+    m_lines.Push(bytes, bytes.size());
 }
 
 std::optional<TMemo::ShownLines> TMemo::shownLines() const {
