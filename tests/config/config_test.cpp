@@ -163,6 +163,38 @@ TEST_F(ConfigDialog, ActivatingClickIntoAnEditTypesWhereClicked) {
     EXPECT_EQ(readFile(config.iniPath()), expected);
 }
 
+// Edits select all when entered from the keyboard or at start, so the first key replaces
+// the value ("2", not "2None"); a click puts the caret where it falls.
+TEST_F(ConfigDialog, TypingReplacesTheValueOfAnEditEnteredByKeyboard) {
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "stored file" : "no file");
+        if (stored)
+            config.writeIni(kStoredFile);
+        open();
+        ASSERT_EQ(QApplication::focusWidget(), edit("Commport"));
+        EXPECT_EQ(edit("Commport")->selectedText(), edit("Commport")->text());
+        typeIntoWindow("3");
+        EXPECT_EQ(text("Commport"), "3");
+
+        QTest::keyClick(form->windowHandle(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), edit("BaudRat"));
+        typeIntoWindow("4");
+        EXPECT_EQ(text("BaudRat"), "4");
+
+        QTest::keyClick(form->windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+        typeIntoWindow("5");
+        EXPECT_EQ(text("Commport"), "5");
+
+        // Before the first character of the path.
+        QTest::mouseClick(edit("Pathprog"), Qt::LeftButton, {}, QPoint(3, 11));
+        ASSERT_EQ(QApplication::focusWidget(), edit("Pathprog"));
+        EXPECT_FALSE(edit("Pathprog")->hasSelectedText());
+        typeIntoWindow("6");
+        EXPECT_EQ(text("Pathprog"), stored ? "6/data/keps/" : "6C:\\WISP\\KEPS\\");
+        form.reset();
+    }
+}
+
 TEST_F(ConfigDialog, ActivatingClickOnACheckBoxTogglesTheLoadedState) {
     config.writeIni(kStoredFile);
     showAndClickInto("UpdKepler", QPoint(6, 8));

@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 namespace zvu::test {
 namespace {
@@ -176,6 +177,46 @@ TEST_F(ConfigDialogTest, LoadsOnActivationOnlyOnceAndTabFollowsTheDesignedOrder)
     ::DestroyWindow(elsewhere);
     EXPECT_EQ(form.Commport->Text(), "COM7");
     EXPECT_EQ(::GetFocus(), form.BitBtn2->Handle()) << "the focus comes back where it was";
+}
+
+std::pair<DWORD, DWORD> selectionOf(HWND edit) {
+    DWORD start = 0;
+    DWORD end = 0;
+    ::SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                   reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+}
+
+void postChar(HWND window, char c) {
+    ::PostMessageA(window, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 1);
+    platform::processMessages();
+}
+
+// Edits select all when entered by Tab or at start, so the first key replaces the value
+// ("2", not "2None"); a click puts the caret where it falls.
+TEST_F(ConfigDialogTest, TypingReplacesTheValueOfAnEditEnteredByKeyboard) {
+    zvuconf::TForm1 form;
+    form.Show();
+    platform::processMessages();
+    ASSERT_EQ(::GetFocus(), form.Commport->Handle());
+    EXPECT_EQ(selectionOf(form.Commport->Handle()), (std::pair<DWORD, DWORD>{0, 4}));
+    postChar(::GetFocus(), '2');
+    EXPECT_EQ(form.Commport->Text(), "2");
+
+    postKey(::GetFocus(), VK_TAB);
+    ASSERT_EQ(::GetFocus(), form.BaudRat->Handle());
+    postChar(::GetFocus(), '4');
+    EXPECT_EQ(form.BaudRat->Text(), "4");
+
+    HWND path = form.Pathprog->Handle();
+    const LPARAM beforeFirst = MAKELPARAM(scaled(3), scaled(10));
+    ::PostMessageA(path, WM_LBUTTONDOWN, MK_LBUTTON, beforeFirst);
+    ::PostMessageA(path, WM_LBUTTONUP, 0, beforeFirst);
+    platform::processMessages();
+    ASSERT_EQ(::GetFocus(), path);
+    EXPECT_EQ(selectionOf(path), (std::pair<DWORD, DWORD>{0, 0}));
+    postChar(path, '6');
+    EXPECT_EQ(form.Pathprog->Text(), "6C:\\WISP\\KEPS\\");
 }
 
 TEST_F(ConfigDialogTest, EnterAndEscPressNothingAltLettersPressTheirButtons) {
