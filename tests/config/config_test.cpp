@@ -2,6 +2,10 @@
 // config directory.
 #include "Zvuconf.h"
 
+#include "TCheckBox.h"
+#include "TGroupBox.h"
+#include "TLabel.h"
+
 #include "application.h"
 #include "box_answerer.h"
 #include "settings_bytes.h"
@@ -20,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -43,6 +48,16 @@ std::set<std::string> entriesOf(const fs::path& directory) {
     for (const auto& entry : fs::directory_iterator(directory))
         names.insert(entry.path().filename().string());
     return names;
+}
+
+// The width a caption's control needs for its text in the font it has.
+int textWidth(const QWidget& widget) {
+    if (qobject_cast<const QLabel*>(&widget) != nullptr ||
+        qobject_cast<const QCheckBox*>(&widget) != nullptr)
+        return widget.sizeHint().width();
+    if (const auto* box = qobject_cast<const QGroupBox*>(&widget))
+        return widget.fontMetrics().horizontalAdvance(box->title());
+    return 0;
 }
 
 class ConfigDialog : public ::testing::Test {
@@ -500,7 +515,11 @@ TEST_F(ConfigDialog, LayoutMatchesTheDesign) {
         EXPECT_STREQ(widget->metaObject()->className(), row.className);
         ASSERT_NE(widget->parentWidget(), nullptr);
         EXPECT_EQ(widget->parentWidget()->objectName().toStdString(), row.parent);
-        EXPECT_EQ(widget->geometry(), row.geometry);
+        // Where the installed stand-in for the face is wider than designed, a caption's
+        // control is as wide as its text (CaptionsFitTheirTextsInAnyFont).
+        QRect expected = row.geometry;
+        expected.setWidth(std::max(expected.width(), textWidth(*widget)));
+        EXPECT_EQ(widget->geometry(), expected);
         QString caption;
         if (auto* box = qobject_cast<QGroupBox*>(widget))
             caption = box->title();
@@ -537,6 +556,40 @@ TEST_F(ConfigDialog, LayoutMatchesTheDesign) {
     const QIcon save = control<QPushButton>("BitBtn2")->icon();
     ASSERT_FALSE(save.availableSizes(QIcon::Disabled).isEmpty()) << "a disabled image of its own";
     EXPECT_NE(save.pixmap(16, QIcon::Disabled).toImage(), save.pixmap(16, QIcon::Normal).toImage());
+}
+
+// With a font wider than the one designed for (as where Arial and its metric stand-ins are
+// missing), every caption still shows whole: its control grows to its text, the controls to
+// its right move along and the boxes and the form grow around them, without overlapping.
+TEST_F(ConfigDialog, CaptionsFitTheirTextsInAnyFont) {
+    for (const int pixels : {0, 16, 20}) { // 0: as designed
+        SCOPED_TRACE(pixels);
+        open();
+        if (pixels > 0) {
+            for (auto* label : form->findChildren<zvu::vcl::TLabel*>())
+                label->SetFont({{"Arial"}, pixels, false});
+            for (auto* check : form->findChildren<zvu::vcl::TCheckBox*>())
+                check->SetFont({{"Arial"}, pixels, check->font().bold()});
+            for (auto* box : form->findChildren<zvu::vcl::TGroupBox*>())
+                box->SetFont({{"Arial"}, pixels, true});
+            EXPECT_GT(form->width(), 334) << "the form grew";
+        }
+        for (QWidget* widget : form->findChildren<QWidget*>()) {
+            SCOPED_TRACE(widget->objectName().toStdString());
+            if (!widget->isVisible())
+                continue;
+            EXPECT_GE(widget->width(), textWidth(*widget));
+            const QWidget* parent = widget->parentWidget();
+            EXPECT_LE(widget->geometry().right(), parent->width() - 1) << "inside its parent";
+            for (QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (other == widget || !other->isVisible())
+                    continue;
+                EXPECT_FALSE(widget->geometry().intersects(other->geometry()))
+                    << other->objectName().toStdString();
+            }
+        }
+        form.reset();
+    }
 }
 
 TEST_F(ConfigDialog, OpensCentredOnTheScreen) {

@@ -19,7 +19,7 @@ void TEdit::SetName(const std::string& name) {
 }
 
 void TEdit::SetBounds(int left, int top, int width, int height) {
-    setGeometry(left, top, width, height);
+    qt::place(*this, QRect(left, top, width, height));
 }
 
 std::string TEdit::Text() const {
