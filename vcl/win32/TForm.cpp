@@ -251,12 +251,35 @@ void TForm::applyFrame() {
     applySize();
 }
 
+void TForm::FitToText() {
+    // Placing the controls changes no text; a font given meanwhile asks again.
+    if (m_fitting || Handle() == nullptr)
+        return;
+    m_fitting = true;
+    std::vector<FitBox> boxes;
+    for (const TWinControl* control : Controls())
+        boxes.push_back(control->DesignedBox());
+    // The designed client width: an outer width given less the frame.
+    const Frame frame = frameOf(m_borderStyle, m_borderIcons);
+    const std::optional<int> outerWidth = m_size.OuterWidth();
+    const int designed =
+        outerWidth ? Scale(*outerWidth) - outerOf(0, 0, frame).cx : Scale(m_size.ClientWidth());
+    const int width = fitToText(boxes, designed, Scale(4));
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        Controls()[i]->PlaceFitted(boxes[i]);
+    m_fitting = false;
+    if (width - designed != m_extraWidth) {
+        m_extraWidth = width - designed;
+        applySize();
+    }
+}
+
 void TForm::applySize() {
     const Frame frame = frameOf(m_borderStyle, m_borderIcons);
     const SIZE outer = outerOf(Scale(m_size.ClientWidth()), Scale(m_size.ClientHeight()), frame);
     const std::optional<int> outerWidth = m_size.OuterWidth();
     const std::optional<int> outerHeight = m_size.OuterHeight();
-    const int width = outerWidth ? Scale(*outerWidth) : outer.cx;
+    const int width = (outerWidth ? Scale(*outerWidth) : outer.cx) + m_extraWidth;
     const int height = outerHeight ? Scale(*outerHeight) : outer.cy;
     ::SetWindowPos(Handle(), nullptr, 0, 0, width, height,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
