@@ -338,6 +338,22 @@ TEST_F(ConfigDialog, FailedWriteShowsErrorBoxAndKeepsDialog) {
     EXPECT_EQ(readFile(config.iniPath()), expected);
 }
 
+// A settings file its owner made read-only is refused, for root too, and stays as it was.
+TEST_F(ConfigDialog, ReadOnlySettingsFileIsRefusedAndLeftAsItWas) {
+    config.writeIni(kStoredFile);
+    fs::permissions(config.iniPath(), fs::perms::owner_read | fs::perms::group_read);
+    open();
+    replaceText("Commport", "3");
+
+    clickSave();
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].text, "Unable to write to ZVU.INI.");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(readFile(config.iniPath()), kStoredFile);
+    EXPECT_EQ(fs::status(config.iniPath()).permissions(),
+              fs::perms::owner_read | fs::perms::group_read);
+}
+
 TEST_F(ConfigDialog, FailedWriteMidwayKeepsEarlierKeysSaved) {
     config.writeIni(kStoredFile);
     open();
