@@ -49,17 +49,16 @@ void activateForm(HWND application) {
         ::SetActiveWindow(form);
 }
 
+BOOL CALLBACK noteShownForm(HWND window, LPARAM list) {
+    if (::IsWindowVisible(window) && ::GetWindow(window, GW_OWNER) == applicationWindow())
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
 // The system hides a minimised window's owned windows itself, but not every one does (Wine).
 void hideForms() {
     std::vector<HWND>& hidden = forms().hidden;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND window, LPARAM list) {
-            if (::IsWindowVisible(window) && ::GetWindow(window, GW_OWNER) == applicationWindow())
-                reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&hidden));
+    ::EnumThreadWindows(::GetCurrentThreadId(), noteShownForm, reinterpret_cast<LPARAM>(&hidden));
     for (HWND window : hidden)
         ::ShowWindow(window, SW_HIDE);
 }
