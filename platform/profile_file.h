@@ -17,7 +17,9 @@ namespace zvu::platform {
 // nothing changes, and replace it atomically (a reader sees the old or the new file, never
 // a mix) while holding an flock on "<file>.lock" beside it, so two programs writing at once
 // never lose each other's keys. A file the writer may change in a directory it may not
-// (a shared file reached through a link) is rewritten in place instead, still locked.
+// (a shared file reached through a link) is rewritten in place instead, still locked. A
+// file made read-only (no write permission for its owner, by its mode and not by who asks;
+// the read-only attribute on Windows) is refused and left as it is.
 class ProfileFile {
 public:
     explicit ProfileFile(std::filesystem::path path);

@@ -259,6 +259,13 @@ bool storeProfileValue(const std::filesystem::path& path, const std::filesystem:
         return false;
     }
 
+    // A file its owner made read-only stays as it is, for root too, who may write anything:
+    // the rename would replace it regardless of its mode.
+    if (exists && (info.st_mode & S_IWUSR) == 0) {
+        error = SystemError{EACCES, "write " + target.string()};
+        return false;
+    }
+
     const std::string updated = profile_text::storeValue(old, section, key, value);
     if (exists && updated == old)
         return true;

@@ -211,6 +211,11 @@ bool storeProfileValue(const std::filesystem::path& path, const std::filesystem:
         error = SystemError{ERROR_ACCESS_DENIED, "open " + path.string()};
         return false;
     }
+    // A read-only file stays as it is: the rename would replace it (Wine) or fail on it.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        error = SystemError{ERROR_ACCESS_DENIED, "write " + path.string()};
+        return false;
+    }
     if (const UniqueHandle file = openFile(path, GENERIC_READ, kShareAll, OPEN_EXISTING);
         file.valid()) {
         if (!readAll(file.get(), old)) {

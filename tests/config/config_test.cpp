@@ -2,6 +2,10 @@
 // config directory.
 #include "Zvuconf.h"
 
+#include "TCheckBox.h"
+#include "TGroupBox.h"
+#include "TLabel.h"
+
 #include "application.h"
 #include "box_answerer.h"
 #include "settings_bytes.h"
@@ -20,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -43,6 +48,16 @@ std::set<std::string> entriesOf(const fs::path& directory) {
     for (const auto& entry : fs::directory_iterator(directory))
         names.insert(entry.path().filename().string());
     return names;
+}
+
+// The width a caption's control needs for its text in the font it has.
+int textWidth(const QWidget& widget) {
+    if (qobject_cast<const QLabel*>(&widget) != nullptr ||
+        qobject_cast<const QCheckBox*>(&widget) != nullptr)
+        return widget.sizeHint().width();
+    if (const auto* box = qobject_cast<const QGroupBox*>(&widget))
+        return widget.fontMetrics().horizontalAdvance(box->title());
+    return 0;
 }
 
 class ConfigDialog : public ::testing::Test {
@@ -161,6 +176,38 @@ TEST_F(ConfigDialog, ActivatingClickIntoAnEditTypesWhereClicked) {
     std::string expected = kStoredFile;
     expected.replace(expected.find("=/data/keps/"), 1, "=XYZ");
     EXPECT_EQ(readFile(config.iniPath()), expected);
+}
+
+// Edits select all when entered from the keyboard or at start, so the first key replaces
+// the value ("2", not "2None"); a click puts the caret where it falls.
+TEST_F(ConfigDialog, TypingReplacesTheValueOfAnEditEnteredByKeyboard) {
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "stored file" : "no file");
+        if (stored)
+            config.writeIni(kStoredFile);
+        open();
+        ASSERT_EQ(QApplication::focusWidget(), edit("Commport"));
+        EXPECT_EQ(edit("Commport")->selectedText(), edit("Commport")->text());
+        typeIntoWindow("3");
+        EXPECT_EQ(text("Commport"), "3");
+
+        QTest::keyClick(form->windowHandle(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), edit("BaudRat"));
+        typeIntoWindow("4");
+        EXPECT_EQ(text("BaudRat"), "4");
+
+        QTest::keyClick(form->windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+        typeIntoWindow("5");
+        EXPECT_EQ(text("Commport"), "5");
+
+        // Before the first character of the path.
+        QTest::mouseClick(edit("Pathprog"), Qt::LeftButton, {}, QPoint(3, 11));
+        ASSERT_EQ(QApplication::focusWidget(), edit("Pathprog"));
+        EXPECT_FALSE(edit("Pathprog")->hasSelectedText());
+        typeIntoWindow("6");
+        EXPECT_EQ(text("Pathprog"), stored ? "6/data/keps/" : "6C:\\WISP\\KEPS\\");
+        form.reset();
+    }
 }
 
 TEST_F(ConfigDialog, ActivatingClickOnACheckBoxTogglesTheLoadedState) {
@@ -306,6 +353,22 @@ TEST_F(ConfigDialog, FailedWriteShowsErrorBoxAndKeepsDialog) {
     std::string expected = kDefaultSettingsFile;
     expected.replace(expected.find("=None"), 5, "=3");
     EXPECT_EQ(readFile(config.iniPath()), expected);
+}
+
+// A settings file its owner made read-only is refused, for root too, and stays as it was.
+TEST_F(ConfigDialog, ReadOnlySettingsFileIsRefusedAndLeftAsItWas) {
+    config.writeIni(kStoredFile);
+    fs::permissions(config.iniPath(), fs::perms::owner_read | fs::perms::group_read);
+    open();
+    replaceText("Commport", "3");
+
+    clickSave();
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].text, "Unable to write to ZVU.INI.");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(readFile(config.iniPath()), kStoredFile);
+    EXPECT_EQ(fs::status(config.iniPath()).permissions(),
+              fs::perms::owner_read | fs::perms::group_read);
 }
 
 TEST_F(ConfigDialog, FailedWriteMidwayKeepsEarlierKeysSaved) {
@@ -485,7 +548,11 @@ TEST_F(ConfigDialog, LayoutMatchesTheDesign) {
         EXPECT_STREQ(widget->metaObject()->className(), row.className);
         ASSERT_NE(widget->parentWidget(), nullptr);
         EXPECT_EQ(widget->parentWidget()->objectName().toStdString(), row.parent);
-        EXPECT_EQ(widget->geometry(), row.geometry);
+        // Where the installed stand-in for the face is wider than designed, a caption's
+        // control is as wide as its text (CaptionsFitTheirTextsInAnyFont).
+        QRect expected = row.geometry;
+        expected.setWidth(std::max(expected.width(), textWidth(*widget)));
+        EXPECT_EQ(widget->geometry(), expected);
         QString caption;
         if (auto* box = qobject_cast<QGroupBox*>(widget))
             caption = box->title();
@@ -522,6 +589,40 @@ TEST_F(ConfigDialog, LayoutMatchesTheDesign) {
     const QIcon save = control<QPushButton>("BitBtn2")->icon();
     ASSERT_FALSE(save.availableSizes(QIcon::Disabled).isEmpty()) << "a disabled image of its own";
     EXPECT_NE(save.pixmap(16, QIcon::Disabled).toImage(), save.pixmap(16, QIcon::Normal).toImage());
+}
+
+// With a font wider than the one designed for (as where Arial and its metric stand-ins are
+// missing), every caption still shows whole: its control grows to its text, the controls to
+// its right move along and the boxes and the form grow around them, without overlapping.
+TEST_F(ConfigDialog, CaptionsFitTheirTextsInAnyFont) {
+    for (const int pixels : {0, 16, 20}) { // 0: as designed
+        SCOPED_TRACE(pixels);
+        open();
+        if (pixels > 0) {
+            for (auto* label : form->findChildren<zvu::vcl::TLabel*>())
+                label->SetFont({{"Arial"}, pixels, false});
+            for (auto* check : form->findChildren<zvu::vcl::TCheckBox*>())
+                check->SetFont({{"Arial"}, pixels, check->font().bold()});
+            for (auto* box : form->findChildren<zvu::vcl::TGroupBox*>())
+                box->SetFont({{"Arial"}, pixels, true});
+            EXPECT_GT(form->width(), 334) << "the form grew";
+        }
+        for (QWidget* widget : form->findChildren<QWidget*>()) {
+            SCOPED_TRACE(widget->objectName().toStdString());
+            if (!widget->isVisible())
+                continue;
+            EXPECT_GE(widget->width(), textWidth(*widget));
+            const QWidget* parent = widget->parentWidget();
+            EXPECT_LE(widget->geometry().right(), parent->width() - 1) << "inside its parent";
+            for (QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (other == widget || !other->isVisible())
+                    continue;
+                EXPECT_FALSE(widget->geometry().intersects(other->geometry()))
+                    << other->objectName().toStdString();
+            }
+        }
+        form.reset();
+    }
 }
 
 TEST_F(ConfigDialog, OpensCentredOnTheScreen) {

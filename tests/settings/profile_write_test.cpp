@@ -249,6 +249,53 @@ TEST(ProfileWrite, FailsWhenSomethingStandsInTheWay) {
     EXPECT_EQ(entriesOf(config.configDir()), (std::set<std::string>{"ZVU.INI", "ZVU.INI.lock"}));
 }
 
+// A file its owner made read-only is refused by its mode, for root too (whom the system
+// would let write it); a symbolic link is judged by its target.
+TEST(ProfileWrite, ReadOnlyFileIsRefusedAndLeftAsItWas) {
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool throughLink;
+        std::string value; // the stored value is "1"
+        bool written;
+    };
+    const Case cases[] = {
+        {"read-only for all", 0444, false, "2", false},
+        {"read-only for its owner alone", 0466, false, "2", false},
+        {"read-only, a write that changes nothing", 0444, false, "1", false},
+        {"read-only target of a link", 0444, true, "2", false},
+        {"writable for its owner alone", 0600, false, "2", true},
+    };
+    const std::string before = "[S]\r\nk=1\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempConfig config;
+        std::filesystem::path file = config.iniPath();
+        if (c.throughLink) {
+            file = config.writeFile("elsewhere/real.ini", before);
+            std::filesystem::create_directories(config.configDir());
+            std::filesystem::create_symlink(file, config.iniPath());
+        } else {
+            config.writeIni(before);
+        }
+        ::chmod(file.c_str(), c.mode);
+        const ino_t inode = statOf(file).st_ino;
+
+        SystemError error;
+        EXPECT_EQ(ProfileFile(config.iniPath()).writeString("S", "k", c.value, &error), c.written);
+        EXPECT_EQ(statOf(file).st_mode & 07777, c.mode);
+        if (c.written) {
+            EXPECT_EQ(readFile(file), "[S]\r\nk=" + c.value + "\r\n");
+            continue;
+        }
+        EXPECT_EQ(error.code, EACCES);
+        EXPECT_EQ(readFile(file), before);
+        EXPECT_EQ(statOf(file).st_ino, inode) << "the file must not be replaced";
+        EXPECT_EQ(entriesOf(config.configDir()),
+                  (std::set<std::string>{"ZVU.INI", "ZVU.INI.lock"}));
+    }
+}
+
 // Root writes whatever the modes say, so these run the writer as an ordinary user.
 TEST(ProfileWrite, FileOpenToTheWriterInADirectoryClosedToItIsRewrittenInPlace) {
     namespace fs = std::filesystem;

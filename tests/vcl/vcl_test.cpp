@@ -3,6 +3,8 @@
 // and restarts, that only the main form's closing ends the program, and which lines a
 // memo's cap drops from what it shows.
 #include "TForm.h"
+#include "TGroupBox.h"
+#include "TLabel.h"
 #include "TMemo.h"
 #include "TTimer.h"
 #include "application.h"
@@ -12,6 +14,9 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -137,6 +142,71 @@ TEST(TForm, OuterSizeLeavesTheClientWhatTheFrameDoesNot) {
         EXPECT_EQ(form.size(), c.client);
         EXPECT_EQ(form.minimumSize() == form.maximumSize(), c.fixed);
     }
+}
+
+// The updater's parameter box in small: a caption that sizes itself with its value to its
+// right, a box below flush with it holding the log.
+struct FittedForm {
+    explicit FittedForm(int pixels) {
+        form.SetClientWidth(200);
+        form.SetClientHeight(150);
+        form.SetFont({{"DejaVu Sans"}, pixels, false});
+        top = new vcl::TGroupBox(&form);
+        top->SetBounds(4, 8, 190, 50);
+        top->SetCaption("Parameters");
+        caption = new vcl::TLabel(top);
+        caption->SetLeft(10);
+        caption->SetTop(20);
+        caption->SetCaption("Com Port    :");
+        value = new vcl::TLabel(top);
+        value->SetLeft(70);
+        value->SetTop(20);
+        value->SetCaption("0");
+        bottom = new vcl::TGroupBox(&form);
+        bottom->SetBounds(4, 64, 190, 80);
+        log = new vcl::TMemo(bottom);
+        log->SetBounds(8, 16, 170, 56);
+    }
+    TForm form;
+    vcl::TGroupBox* top;
+    vcl::TLabel* caption;
+    vcl::TLabel* value;
+    vcl::TGroupBox* bottom;
+    vcl::TMemo* log;
+};
+
+TEST(FitToText, TextsThatFitKeepTheDesignAndWiderOnesMakeRoom) {
+    const FittedForm designed(8);
+    EXPECT_EQ(designed.caption->pos(), QPoint(10, 20));
+    EXPECT_EQ(designed.value->pos(), QPoint(70, 20));
+    EXPECT_EQ(designed.top->geometry(), QRect(4, 8, 190, 50));
+    EXPECT_EQ(designed.bottom->geometry(), QRect(4, 64, 190, 80));
+    EXPECT_EQ(designed.form.width(), 200);
+
+    const FittedForm wide(30);
+    const int captionWidth = wide.caption->fontMetrics().horizontalAdvance("Com Port    :");
+    EXPECT_EQ(wide.caption->pos(), QPoint(10, 20));
+    EXPECT_GE(wide.caption->width(), captionWidth);
+    EXPECT_GE(wide.value->x(), wide.caption->geometry().right()) << "moved along, not covered";
+    EXPECT_LE(wide.value->x(), wide.caption->geometry().right() + 5);
+    EXPECT_GE(wide.top->width(), wide.value->geometry().right());
+    EXPECT_EQ(wide.bottom->geometry().right(), wide.top->geometry().right()) << "still flush";
+    EXPECT_GE(wide.form.width(), wide.top->geometry().right());
+    EXPECT_GE(wide.top->width(), wide.top->fontMetrics().horizontalAdvance("Parameters"));
+}
+
+TEST(FitToText, MemoGrowsToShowItsWidestWordWhole) {
+    FittedForm fitted(11);
+    fitted.log->AddLine("a line of short words that wraps between them");
+    EXPECT_EQ(fitted.log->width(), 170) << "wrapping between words needs no room";
+    const std::string separator(44, '=');
+    fitted.log->AddLine(separator);
+    EXPECT_GE(fitted.log->width(),
+              fitted.log->fontMetrics().horizontalAdvance(QString::fromStdString(separator)));
+    EXPECT_EQ(fitted.log->document()->lastBlock().layout()->lineCount(), 1) << "not wrapped";
+    EXPECT_GE(fitted.bottom->width(), fitted.log->geometry().right());
+    EXPECT_EQ(fitted.top->geometry().right(), fitted.bottom->geometry().right());
+    EXPECT_GE(fitted.form.width(), fitted.bottom->geometry().right());
 }
 
 TEST(TMemo, CapDropsTheOldestLinesFromWhatItShows) {

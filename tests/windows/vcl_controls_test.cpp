@@ -35,6 +35,13 @@ std::string sentText(HWND window) {
     return std::string(text, static_cast<std::size_t>(length));
 }
 
+int scaled(int pixels) {
+    HDC screen = ::GetDC(nullptr);
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+    return ::MulDiv(pixels, dpi, 96);
+}
+
 // Bytes that are no text in most code pages, runs of blanks and a colon.
 const std::string kOddBytes = "\x81\x8d\xe9 a   b\xff:";
 
@@ -155,6 +162,18 @@ TEST_F(ControlsTest, MemoCapDropsTheOldestLines) {
     }
 }
 
+// The extent of text in the font a control shows.
+SIZE textExtent(HWND window, const std::string& text) {
+    HDC dc = ::GetDC(window);
+    HGDIOBJ old =
+        ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(window, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    ::GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &extent);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(window, dc);
+    return extent;
+}
+
 TEST_F(ControlsTest, LabelTakesTheSizeOfItsCaptionUnlessAutoSizeIsOff) {
     TForm form;
     auto* label = new vcl::TLabel(&form);
@@ -168,13 +187,85 @@ TEST_F(ControlsTest, LabelTakesTheSizeOfItsCaptionUnlessAutoSizeIsOff) {
     EXPECT_GT(large.right - large.left, small.right - small.left);
     EXPECT_GT(small.bottom - small.top, 0) << "a line's height";
 
+    // Without AutoSize it keeps its designed width, unless its caption needs more.
     auto* fixed = new vcl::TLabel(&form);
     fixed->SetAutoSize(false);
-    fixed->SetBounds(0, 0, 98, 16);
-    fixed->SetCaption("a caption far wider than ninety-eight pixels");
+    fixed->SetBounds(0, 40, 98, 16);
+    fixed->SetCaption("short");
     RECT designed{};
     ::GetClientRect(fixed->Handle(), &designed);
     EXPECT_EQ(designed.right, ::MulDiv(98, ::GetDeviceCaps(::GetDC(nullptr), LOGPIXELSY), 96));
+    fixed->SetCaption("a caption far wider than ninety-eight pixels");
+    RECT grown{};
+    ::GetClientRect(fixed->Handle(), &grown);
+    EXPECT_EQ(grown.right, textExtent(fixed->Handle(), fixed->Caption()).cx);
+}
+
+RECT boundsInParent(HWND window) {
+    RECT bounds{};
+    ::GetWindowRect(window, &bounds);
+    ::MapWindowPoints(nullptr, ::GetParent(window), reinterpret_cast<POINT*>(&bounds), 2);
+    return bounds;
+}
+
+// Every caption shows whole in the font the dialog has, as designed where it fits, and in a
+// font far wider than designed: its control grows to its text, the controls to its right
+// move along, the boxes and the dialog grow around them, and nothing overlaps.
+TEST_F(ControlsTest, ConfigurationDialogFitsItsCaptionsInAnyFont) {
+    struct Designed {
+        const char* name;
+        RECT bounds; // at 96 dpi
+    };
+    const Designed captions[] = {
+        {"Label1", {48, 24, 146, 40}},  {"Label2", {48, 48, 144, 64}},
+        {"Rom", {48, 24, 261, 41}},     {"UpdKepler", {8, 24, 121, 41}},
+        {"UpdTime", {8, 48, 105, 65}},  {"Label4", {16, 32, 145, 48}},
+        {"GroupBox1", {8, 8, 321, 89}}, {"GroupBox4", {160, 160, 321, 233}},
+    };
+    for (const int pixels : {0, 22}) { // 0: as designed
+        SCOPED_TRACE(pixels);
+        zvuconf::TForm1 form;
+        if (pixels > 0) {
+            for (vcl::TWinControl* box : form.Controls()) {
+                for (vcl::TWinControl* control : box->Controls())
+                    control->SetFont({{"Arial"}, pixels, control->Font().bold});
+                box->SetFont({{"Arial"}, pixels, true});
+            }
+        }
+        for (const Designed& caption : captions) {
+            SCOPED_TRACE(caption.name);
+            HWND window = findControl(form.Handle(), caption.name);
+            const RECT bounds = boundsInParent(window);
+            const int width = bounds.right - bounds.left;
+            const int text = textExtent(window, sentText(window)).cx;
+            EXPECT_GE(width, text);
+            const int designedWidth = scaled(caption.bounds.right - caption.bounds.left);
+            if (pixels == 0 && text + scaled(20) <= designedWidth) {
+                EXPECT_EQ(bounds.left, scaled(caption.bounds.left)) << "fits: as designed";
+                EXPECT_EQ(width, designedWidth);
+            }
+        }
+        // No control covers another or passes its parent's edge.
+        std::vector<HWND> parents{form.Handle()};
+        for (vcl::TWinControl* box : form.Controls())
+            parents.push_back(box->Handle());
+        for (HWND parent : parents) {
+            RECT area{};
+            ::GetClientRect(parent, &area);
+            for (HWND a = ::GetWindow(parent, GW_CHILD); a != nullptr;
+                 a = ::GetWindow(a, GW_HWNDNEXT)) {
+                SCOPED_TRACE(controlName(a));
+                const RECT ra = boundsInParent(a);
+                EXPECT_LE(ra.right, area.right);
+                for (HWND b = ::GetWindow(a, GW_HWNDNEXT); b != nullptr;
+                     b = ::GetWindow(b, GW_HWNDNEXT)) {
+                    const RECT rb = boundsInParent(b);
+                    RECT common{};
+                    EXPECT_FALSE(::IntersectRect(&common, &ra, &rb)) << controlName(b);
+                }
+            }
+        }
+    }
 }
 
 LOGFONTA fontOf(HWND window) {

@@ -14,6 +14,8 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zvu::test {
 namespace {
@@ -144,6 +146,102 @@ TEST_F(FormTest, CloseButtonClosesItsFormInPlaceOfOnClick) {
     EXPECT_FALSE(clicked);
 }
 
+// What the task bar and Alt+Tab list: visible top-level windows that no window owns and
+// that are no tool windows, and any window that asks for an entry.
+std::vector<HWND> taskBarEntries() {
+    std::vector<HWND> entries;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND window, LPARAM list) {
+            const LONG_PTR exStyle = ::GetWindowLongPtrA(window, GWL_EXSTYLE);
+            const bool listed =
+                (exStyle & WS_EX_APPWINDOW) != 0 ||
+                (::GetWindow(window, GW_OWNER) == nullptr && (exStyle & WS_EX_TOOLWINDOW) == 0);
+            if (::IsWindowVisible(window) && listed)
+                reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&entries));
+    return entries;
+}
+
+HICON iconOf(HWND window, WPARAM which) {
+    return reinterpret_cast<HICON>(::SendMessageA(window, WM_GETICON, which, 0));
+}
+
+// The program has one entry, the application's, captioned with its title, whatever the
+// style of its forms: a tool window (the updater's) has none of its own, yet is found.
+TEST_F(FormTest, TheApplicationHasOneTaskBarEntryThatLeadsToItsForms) {
+    platform::setApplicationTitle("Zenivox Updater");
+    TForm main;
+    main.SetCaption("Zenivox Updater 2.00 Beta");
+    main.SetBorderStyle(TFormBorderStyle::bsSizeToolWin);
+    TForm monitor;
+    monitor.SetBorderStyle(TFormBorderStyle::bsDialog);
+    main.Show();
+    monitor.Show();
+    platform::processMessages();
+
+    const std::vector<HWND> entries = taskBarEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    HWND application = entries[0];
+    EXPECT_EQ(sentText(application), "Zenivox Updater");
+    EXPECT_EQ(::GetWindow(main.Handle(), GW_OWNER), application);
+    EXPECT_EQ(::GetWindow(monitor.Handle(), GW_OWNER), application);
+    EXPECT_NE(::GetWindowLongPtrA(application, GWL_STYLE) & WS_MINIMIZEBOX, 0)
+        << "Alt+Tab lists it";
+
+    // Every window shows the program's icon, forms without one of their own too.
+    HICON program = static_cast<HICON>(
+        ::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1), IMAGE_ICON,
+                     ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CXSMICON), LR_SHARED));
+    ASSERT_NE(program, nullptr);
+    for (HWND window : {application, main.Handle(), monitor.Handle()}) {
+        SCOPED_TRACE(sentText(window));
+        EXPECT_EQ(iconOf(window, ICON_SMALL), program);
+        EXPECT_NE(iconOf(window, ICON_BIG), nullptr);
+    }
+
+    // Chosen in the task bar while another window is active: the form active last comes up.
+    ::SetActiveWindow(monitor.Handle());
+    platform::processMessages();
+    HWND elsewhere = ::CreateWindowExA(0, "STATIC", "elsewhere", WS_POPUP | WS_VISIBLE, 0, 0, 50,
+                                       50, nullptr, nullptr, nullptr, nullptr);
+    ::SetActiveWindow(elsewhere);
+    platform::processMessages();
+    ::SetActiveWindow(application);
+    platform::processMessages();
+    ::DestroyWindow(elsewhere);
+    EXPECT_EQ(::GetActiveWindow(), monitor.Handle());
+    EXPECT_EQ(taskBarEntries(), entries);
+
+    platform::setApplicationTitle("Zvuconf");
+    main.Show();
+    EXPECT_EQ(sentText(application), "Zvuconf") << "the title the program has now";
+    main.Hide();
+    EXPECT_FALSE(::IsWindowVisible(application)) << "the entry goes with the main form";
+}
+
+TEST_F(FormTest, MinimisingTheMainFormMinimisesTheApplicationIntoItsEntry) {
+    TForm main;
+    main.SetBorderStyle(TFormBorderStyle::bsSingle);
+    main.Show();
+    platform::processMessages();
+    HWND application = ::GetWindow(main.Handle(), GW_OWNER);
+    ASSERT_NE(application, nullptr);
+
+    ::SendMessageA(main.Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    platform::processMessages();
+    EXPECT_TRUE(::IsIconic(application));
+    EXPECT_FALSE(::IsWindowVisible(main.Handle())) << "no caption left above the task bar";
+
+    ::SendMessageA(application, WM_SYSCOMMAND, SC_RESTORE, 0);
+    platform::processMessages();
+    EXPECT_FALSE(::IsIconic(application));
+    EXPECT_TRUE(::IsWindowVisible(main.Handle()));
+    EXPECT_FALSE(::IsIconic(main.Handle()));
+}
+
 class ConfigDialogTest : public FormTest {
 protected:
     TempConfig config;
@@ -177,6 +275,46 @@ TEST_F(ConfigDialogTest, LoadsOnActivationOnlyOnceAndTabFollowsTheDesignedOrder)
     ::DestroyWindow(elsewhere);
     EXPECT_EQ(form.Commport->Text(), "COM7");
     EXPECT_EQ(::GetFocus(), form.BitBtn2->Handle()) << "the focus comes back where it was";
+}
+
+std::pair<DWORD, DWORD> selectionOf(HWND edit) {
+    DWORD start = 0;
+    DWORD end = 0;
+    ::SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                   reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+}
+
+void postChar(HWND window, char c) {
+    ::PostMessageA(window, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 1);
+    platform::processMessages();
+}
+
+// Edits select all when entered by Tab or at start, so the first key replaces the value
+// ("2", not "2None"); a click puts the caret where it falls.
+TEST_F(ConfigDialogTest, TypingReplacesTheValueOfAnEditEnteredByKeyboard) {
+    zvuconf::TForm1 form;
+    form.Show();
+    platform::processMessages();
+    ASSERT_EQ(::GetFocus(), form.Commport->Handle());
+    EXPECT_EQ(selectionOf(form.Commport->Handle()), (std::pair<DWORD, DWORD>{0, 4}));
+    postChar(::GetFocus(), '2');
+    EXPECT_EQ(form.Commport->Text(), "2");
+
+    postKey(::GetFocus(), VK_TAB);
+    ASSERT_EQ(::GetFocus(), form.BaudRat->Handle());
+    postChar(::GetFocus(), '4');
+    EXPECT_EQ(form.BaudRat->Text(), "4");
+
+    HWND path = form.Pathprog->Handle();
+    const LPARAM beforeFirst = MAKELPARAM(scaled(3), scaled(10));
+    ::PostMessageA(path, WM_LBUTTONDOWN, MK_LBUTTON, beforeFirst);
+    ::PostMessageA(path, WM_LBUTTONUP, 0, beforeFirst);
+    platform::processMessages();
+    ASSERT_EQ(::GetFocus(), path);
+    EXPECT_EQ(selectionOf(path), (std::pair<DWORD, DWORD>{0, 0}));
+    postChar(path, '6');
+    EXPECT_EQ(form.Pathprog->Text(), "6C:\\WISP\\KEPS\\");
 }
 
 TEST_F(ConfigDialogTest, EnterAndEscPressNothingAltLettersPressTheirButtons) {

@@ -99,6 +99,33 @@ TEST(WinProfile, FailsWithTheSystemsReasonWhenSomethingStandsInTheWay) {
     EXPECT_FALSE(underFile.writeString("Settings", "Commport", "1", &error));
 }
 
+// Renaming over a read-only file would replace it, attribute and all (Wine), or fail on it
+// after a second of retries (Windows): it is refused at once and left as it was.
+TEST(WinProfile, ReadOnlyFileIsRefusedAndKeepsItsAttribute) {
+    TempConfig config;
+    const std::string before = "[File]\r\nLastFile=orbs001n.ele\r\n";
+    config.writeIni(before);
+    ASSERT_TRUE(::SetFileAttributesW(config.iniPath().c_str(), FILE_ATTRIBUTE_READONLY));
+    const ProfileFile file(config.iniPath());
+    for (const char* value : {"orbs002n.ele", "orbs001n.ele"}) {
+        SCOPED_TRACE(value);
+        SystemError error;
+        const DWORD started = ::GetTickCount();
+        EXPECT_FALSE(file.writeString("File", "LastFile", value, &error));
+        EXPECT_LT(::GetTickCount() - started, 500u) << "refused without waiting";
+        EXPECT_EQ(error.code, ERROR_ACCESS_DENIED);
+        EXPECT_EQ(readFile(config.iniPath()), before);
+        EXPECT_NE(::GetFileAttributesW(config.iniPath().c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    }
+    EXPECT_EQ(entriesOf(config.configDir()), (std::vector<std::string>{"ZVU.INI", "ZVU.INI.lock"}));
+    EXPECT_THROW(settings::SettingsFile(settings::kFileName)
+                     .WriteText(settings::kSectionFile, settings::kKeyLastFile, "orbs003n.ele"),
+                 settings::SettingsWriteError);
+
+    ::SetFileAttributesW(config.iniPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_TRUE(file.writeString("File", "LastFile", "orbs002n.ele"));
+}
+
 TEST(WinProfile, LeftoverCopyOfADeadWriterIsRemoved) {
     TempConfig config;
     config.writeIni("[Settings]\r\n");

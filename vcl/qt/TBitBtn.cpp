@@ -22,7 +22,7 @@ void TBitBtn::SetName(const std::string& name) {
 }
 
 void TBitBtn::SetBounds(int left, int top, int width, int height) {
-    setGeometry(left, top, width, height);
+    qt::place(*this, QRect(left, top, width, height));
 }
 
 std::string TBitBtn::Caption() const {

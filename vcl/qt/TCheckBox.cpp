@@ -16,7 +16,7 @@ void TCheckBox::SetName(const std::string& name) {
 }
 
 void TCheckBox::SetBounds(int left, int top, int width, int height) {
-    setGeometry(left, top, width, height);
+    qt::place(*this, QRect(left, top, width, height));
 }
 
 std::string TCheckBox::Caption() const {
@@ -25,10 +25,12 @@ std::string TCheckBox::Caption() const {
 
 void TCheckBox::SetCaption(const std::string& caption) {
     setText(platform::toQString(caption));
+    qt::refit(*this);
 }
 
 void TCheckBox::SetFont(const TFont& font) {
     qt::applyFont(*this, font);
+    qt::refit(*this);
 }
 
 } // namespace zvu::vcl

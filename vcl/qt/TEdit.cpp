@@ -3,6 +3,9 @@
 #include "qt_control.h"
 #include "text_codec.h"
 
+#include <QFocusEvent>
+#include <QMouseEvent>
+
 namespace zvu::vcl {
 
 TEdit::TEdit(QWidget* AParent) : QLineEdit(AParent) {}
@@ -16,7 +19,7 @@ void TEdit::SetName(const std::string& name) {
 }
 
 void TEdit::SetBounds(int left, int top, int width, int height) {
-    setGeometry(left, top, width, height);
+    qt::place(*this, QRect(left, top, width, height));
 }
 
 std::string TEdit::Text() const {
@@ -24,8 +27,14 @@ std::string TEdit::Text() const {
 }
 
 void TEdit::SetText(const std::string& text) {
+    // A value loaded while the edit has the focus with all selected stays selected: typing
+    // still replaces it.
+    const bool wholeSelected =
+        hasFocus() && hasSelectedText() && selectedText().size() == this->text().size();
     m_setFrom = text;
     setText(platform::toQString(text));
+    if (wholeSelected)
+        selectAll();
 }
 
 void TEdit::SetFont(const TFont& font) {
@@ -33,7 +42,36 @@ void TEdit::SetFont(const TFont& font) {
 }
 
 void TEdit::SetFocus() {
-    setFocus();
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+}
+
+void TEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    const bool first = !m_hadFocus;
+    m_hadFocus = true;
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
+        selectAll();
+        break;
+    case Qt::ActiveWindowFocusReason:
+        // The window's first activation enters its first control; a later one, or one by a
+        // click into this edit, comes back to the edit as it was left.
+        if (first)
+            selectAll();
+        break;
+    default: // a click places the caret
+        break;
+    }
+}
+
+void TEdit::mousePressEvent(QMouseEvent* event) {
+    // A click that activates the window reaches the edit before its focus does.
+    m_hadFocus = true;
+    QLineEdit::mousePressEvent(event);
 }
 
 } // namespace zvu::vcl

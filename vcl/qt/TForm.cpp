@@ -1,18 +1,78 @@
 #include "TForm.h"
 
+#include "FitLayout.h"
+#include "TMemo.h"
 #include "application.h"
 #include "qt_control.h"
 #include "text_codec.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLabel>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
 
 namespace zvu::vcl {
+
+namespace {
+
+// The space kept between a control that grew and the next, and to the edge it passed.
+constexpr int kFitGap = 4;
+
+// The widgets behind the boxes of the layout, in the same tree.
+struct Placed {
+    QWidget* widget = nullptr;
+    std::vector<Placed> inside;
+};
+
+int neededWidth(QWidget& control) {
+    if (auto* memo = dynamic_cast<TMemo*>(&control))
+        return memo->NeededWidth();
+    if (qobject_cast<QLabel*>(&control) != nullptr || qobject_cast<QCheckBox*>(&control) != nullptr)
+        return control.sizeHint().width();
+    if (auto* box = qobject_cast<QGroupBox*>(&control))
+        return box->minimumSizeHint().width();
+    return 0;
+}
+
+void collect(QWidget& parent, std::vector<FitBox>& boxes, std::vector<Placed>& placed) {
+    for (QObject* child : parent.children()) {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (control == nullptr || control->isWindow())
+            continue;
+        const std::optional<QRect> bounds = qt::designedBounds(*control);
+        if (!bounds)
+            continue;
+        const QRect& designed = *bounds;
+        FitBox box;
+        box.left = designed.x();
+        box.top = designed.y();
+        box.width = designed.width();
+        box.height = designed.height() > 0 ? designed.height() : control->height();
+        box.neededWidth = neededWidth(*control);
+        Placed widget;
+        widget.widget = control;
+        if (qobject_cast<QGroupBox*>(control) != nullptr)
+            collect(*control, box.inside, widget.inside);
+        boxes.push_back(std::move(box));
+        placed.push_back(std::move(widget));
+    }
+}
+
+void applyFit(const std::vector<FitBox>& boxes, const std::vector<Placed>& placed) {
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const FitBox& box = boxes[i];
+        placed[i].widget->setGeometry(box.fitLeft, box.top, box.fitWidth, box.height);
+        applyFit(box.inside, placed[i].inside);
+    }
+}
+
+} // namespace
 
 TForm* TForm::s_mainForm = nullptr;
 TForm* TForm::s_activeForm = nullptr;
@@ -81,6 +141,7 @@ void TForm::SetPosition(TPosition position) {
 
 void TForm::SetFont(const TFont& font) {
     qt::applyFont(*this, font);
+    FitToText();
 }
 
 void TForm::SetIcon(const std::string& name) {
@@ -163,12 +224,31 @@ QSize TForm::frameEstimate() const {
     return {0, 0};
 }
 
-void TForm::applySize() {
+QSize TForm::designedClientSize() const {
     const QSize frame = frameEstimate();
     const std::optional<int> outerWidth = m_size.OuterWidth();
     const std::optional<int> outerHeight = m_size.OuterHeight();
-    const int width = outerWidth ? *outerWidth - frame.width() : m_size.ClientWidth();
-    const int height = outerHeight ? *outerHeight - frame.height() : m_size.ClientHeight();
+    return {outerWidth ? *outerWidth - frame.width() : m_size.ClientWidth(),
+            outerHeight ? *outerHeight - frame.height() : m_size.ClientHeight()};
+}
+
+void TForm::FitToText() {
+    std::vector<FitBox> boxes;
+    std::vector<Placed> placed;
+    collect(*this, boxes, placed);
+    const int designedWidth = designedClientSize().width();
+    const int width = fitToText(boxes, designedWidth, kFitGap);
+    applyFit(boxes, placed);
+    if (width - designedWidth != m_extraWidth) {
+        m_extraWidth = width - designedWidth;
+        applySize();
+    }
+}
+
+void TForm::applySize() {
+    const QSize client = designedClientSize();
+    const int width = client.width() + m_extraWidth;
+    const int height = client.height();
     const bool sizeable = m_borderStyle == TFormBorderStyle::bsSizeable ||
                           m_borderStyle == TFormBorderStyle::bsSizeToolWin;
     if (sizeable) {
@@ -242,6 +322,8 @@ void TForm::showEvent(QShowEvent* event) {
     if (m_placed || event->spontaneous())
         return;
     m_placed = true;
+    // The fonts are those of the screen it shows on now.
+    FitToText();
     // Mouse events reach the window before any of its controls.
     if (QWindow* window = windowHandle())
         window->installEventFilter(this);

@@ -52,6 +52,12 @@ public:
 
     static TForm* MainForm() { return s_mainForm; }
 
+    // Fits the controls to their texts in the fonts in use: a control whose text is wider
+    // than designed grows, pushing those to its right along, and the form grows with them
+    // where they pass its edge. Where every text fits, everything stays as designed. The
+    // controls call it when their texts, fonts or places change.
+    void FitToText();
+
     // When the form becomes the application's active form: not when the user comes back to
     // it from another program. A click that activates it, on a control included, raises
     // this before the control acts on the click.
@@ -71,6 +77,7 @@ private:
     void applyFrame();
     void applySize();
     QSize frameEstimate() const;
+    QSize designedClientSize() const;
     void centreOnScreen();
     void becomeActiveForm();
 
@@ -83,6 +90,8 @@ private:
     // A size given with its frame is turned into a client size by the frame's estimate.
     FormSize m_size;
     bool m_placed = false;
+    // What fitting the controls to their texts added to the designed client width.
+    int m_extraWidth = 0;
 };
 
 } // namespace zvu::vcl

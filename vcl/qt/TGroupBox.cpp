@@ -16,7 +16,7 @@ void TGroupBox::SetName(const std::string& name) {
 }
 
 void TGroupBox::SetBounds(int left, int top, int width, int height) {
-    setGeometry(left, top, width, height);
+    qt::place(*this, QRect(left, top, width, height));
 }
 
 std::string TGroupBox::Caption() const {
@@ -25,10 +25,12 @@ std::string TGroupBox::Caption() const {
 
 void TGroupBox::SetCaption(const std::string& caption) {
     setTitle(platform::toQString(caption));
+    qt::refit(*this);
 }
 
 void TGroupBox::SetFont(const TFont& font) {
     qt::applyFont(*this, font);
+    qt::refit(*this);
 }
 
 } // namespace zvu::vcl

@@ -20,15 +20,17 @@ void TLabel::SetName(const std::string& name) {
 }
 
 void TLabel::SetLeft(int left) {
-    move(left, y());
+    m_designed.moveLeft(left);
+    fitCaption();
 }
 
 void TLabel::SetTop(int top) {
-    move(x(), top);
+    m_designed.moveTop(top);
+    fitCaption();
 }
 
 void TLabel::SetBounds(int left, int top, int width, int height) {
-    setGeometry(left, top, width, height);
+    m_designed = QRect(left, top, width, height);
     fitCaption();
 }
 
@@ -52,8 +54,14 @@ void TLabel::SetFont(const TFont& font) {
 }
 
 void TLabel::fitCaption() {
-    if (m_autoSize)
+    // Never narrower than its caption: the form makes room for it where the designed width
+    // is too small for the font in use.
+    if (m_autoSize) {
         adjustSize();
+        qt::place(*this, QRect(m_designed.x(), m_designed.y(), 0, height()));
+    } else {
+        qt::place(*this, m_designed);
+    }
 }
 
 } // namespace zvu::vcl

@@ -3,6 +3,7 @@
 #include "VclTypes.h"
 
 #include <QLabel>
+#include <QRect>
 #include <string>
 
 namespace zvu::vcl {
@@ -28,6 +29,8 @@ private:
     void fitCaption();
 
     bool m_autoSize = true;
+    // As the designer gave it; the width and height count without AutoSize only.
+    QRect m_designed;
 };
 
 } // namespace zvu::vcl

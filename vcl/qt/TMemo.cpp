@@ -3,6 +3,7 @@
 #include "qt_control.h"
 #include "text_codec.h"
 
+#include <QFontMetrics>
 #include <QPalette>
 
 #include <QScrollBar>
@@ -59,11 +60,39 @@ void TMemo::SetName(const std::string& name) {
 }
 
 void TMemo::SetBounds(int left, int top, int width, int height) {
-    setGeometry(left, top, width, height);
+    qt::place(*this, QRect(left, top, width, height));
 }
 
 void TMemo::SetFont(const TFont& font) {
     qt::applyFont(*this, font);
+    m_widestWord = 0;
+    for (const std::string& line : m_lines.Lines())
+        measureWords(zvu::platform::toQString(line));
+    qt::refit(*this);
+}
+
+bool TMemo::measureWords(const QString& shown) {
+    const QFontMetrics metrics = fontMetrics();
+    // A line that fits as a whole has no word that does not.
+    if (metrics.horizontalAdvance(shown) <= m_widestWord)
+        return false;
+    bool wider = false;
+    for (const QString& word : shown.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const int width = metrics.horizontalAdvance(word);
+        if (width > m_widestWord) {
+            m_widestWord = width;
+            wider = true;
+        }
+    }
+    return wider;
+}
+
+int TMemo::NeededWidth() const {
+    if (m_widestWord == 0)
+        return 0;
+    // The document's margins, the frame and the caret's pixel beside the text.
+    const int margins = static_cast<int>(std::ceil(2 * document()->documentMargin()));
+    return m_widestWord + margins + 2 * frameWidth() + 1;
 }
 
 void TMemo::SetBorderStyle(TBorderStyle style) {
@@ -81,6 +110,7 @@ void TMemo::AddLine(const std::string& text) {
     // already shown only move up: they are moved on screen instead, and the new ones painted.
     const std::optional<ShownLines> before = shownLines();
     int added = 0;
+    bool widerWord = false;
     {
         const HeldRepaints held(before ? viewport() : nullptr);
         QTextCursor cursor(document());
@@ -88,7 +118,7 @@ void TMemo::AddLine(const std::string& text) {
         // One edit: the document is laid out and reports its change once, not once per step.
         cursor.beginEditBlock();
         for (const std::string_view line : m_lines.Split(text)) {
-            appendBlock(cursor, line);
+            widerWord = appendBlock(cursor, line) || widerWord;
             ++added;
         }
         cursor.endEditBlock();
@@ -98,9 +128,11 @@ void TMemo::AddLine(const std::string& text) {
     }
     if (before)
         repaintAppended(*before, added);
+    if (widerWord && NeededWidth() > width())
+        qt::refit(*this);
 }
 
-void TMemo::appendBlock(QTextCursor& cursor, std::string_view bytes) {
+bool TMemo::appendBlock(QTextCursor& cursor, std::string_view bytes) {
     QString shown = zvu::platform::toQString(bytes);
     for (QChar& c : shown)
         if (endsBlock(c))
@@ -112,6 +144,7 @@ void TMemo::appendBlock(QTextCursor& cursor, std::string_view bytes) {
     cursor.insertText(shown);
     // The memo holds 8-bit text: the cap counts its bytes, as on every backend.
     m_lines.Push(bytes, bytes.size());
+    return measureWords(shown);
 }
 
 std::optional<TMemo::ShownLines> TMemo::shownLines() const {

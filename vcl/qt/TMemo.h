@@ -45,6 +45,10 @@ public:
     // (and the oldest part of a single longer line). 0 means no limit.
     void SetCap(int maxLines, int maxChars);
 
+    // The width that shows its widest word whole: lines wrap between words, and a word wider
+    // than the memo (a separator of '=') makes the memo grow.
+    int NeededWidth() const;
+
 private:
     // Where the memo's lines stood on screen before lines were added.
     struct ShownLines {
@@ -53,13 +57,17 @@ private:
         int blockCount;
     };
 
-    void appendBlock(QTextCursor& cursor, std::string_view bytes);
+    // True when the line has a word wider than any before.
+    bool appendBlock(QTextCursor& cursor, std::string_view bytes);
     std::optional<ShownLines> shownLines() const;
     void repaintAppended(const ShownLines& before, int added);
     void dropOldestLines();
+    // Notes the words of a line shown; true when one is wider than any before.
+    bool measureWords(const QString& shown);
 
     // One entry per block of the document, oldest first.
     MemoLines m_lines;
+    int m_widestWord = 0;
 };
 
 } // namespace zvu::vcl

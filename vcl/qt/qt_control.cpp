@@ -1,5 +1,6 @@
 #include "qt_control.h"
 
+#include "TForm.h"
 #include "text_codec.h"
 
 #include <QObject>
@@ -77,6 +78,32 @@ QColor toQColor(TColor color, const QWidget& widget) {
         return Qt::black;
     }
     return Qt::black;
+}
+
+namespace {
+
+constexpr const char* kDesignedProperty = "zvu.designed";
+
+} // namespace
+
+void place(QWidget& control, const QRect& designed) {
+    control.setProperty(kDesignedProperty, designed);
+    control.setGeometry(designed.x(), designed.y(),
+                        designed.width() > 0 ? designed.width() : control.width(),
+                        designed.height());
+    refit(control);
+}
+
+std::optional<QRect> designedBounds(const QWidget& control) {
+    const QVariant designed = control.property(kDesignedProperty);
+    if (!designed.isValid())
+        return std::nullopt;
+    return designed.toRect();
+}
+
+void refit(QWidget& control) {
+    if (auto* form = dynamic_cast<TForm*>(control.window()))
+        form->FitToText();
 }
 
 QPixmap picture(const std::string& name) {

@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QRect>
+#include <optional>
 #include <string>
 
 class QObject;
@@ -27,5 +29,13 @@ QColor toQColor(TColor color, const QWidget& widget);
 
 // A picture of the program or of this library, by resource name ("save", "close").
 QPixmap picture(const std::string& name);
+
+// Places a control where the designer put it (a width of 0: a label that takes its
+// caption's size), and lets its form fit its controls to their texts again.
+void place(QWidget& control, const QRect& designed);
+// Where the designer put it; nothing for a control placed otherwise.
+std::optional<QRect> designedBounds(const QWidget& control);
+// After a change of a text or a font: the form fits its controls to their texts again.
+void refit(QWidget& control);
 
 } // namespace zvu::vcl::qt

@@ -16,6 +16,10 @@ public:
     void SetCaption(const std::string& caption) { SetWindowBytes(caption); }
     bool Checked() const;
     void SetChecked(bool checked);
+
+protected:
+    // The box, the space after it and the caption.
+    int NeededWidth() const override;
 };
 
 } // namespace zvu::vcl

@@ -14,9 +14,24 @@ std::string TEdit::Text() const {
 }
 
 void TEdit::SetText(const std::string& text) {
+    // WM_SETTEXT puts the caret before the first character: a value loaded while the edit
+    // has the focus with all selected stays selected, so typing still replaces it.
+    DWORD start = 0;
+    DWORD end = 0;
+    ::SendMessageA(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                   reinterpret_cast<LPARAM>(&end));
+    const bool wholeSelected = ::GetFocus() == Handle() && start == 0 && end > 0 &&
+                               end == static_cast<DWORD>(::GetWindowTextLengthW(Handle()));
     m_setFrom = text;
     SetWindowBytes(text);
     m_shown = WindowBytes();
+    if (wholeSelected)
+        ::SendMessageA(Handle(), EM_SETSEL, 0, -1);
+}
+
+void TEdit::SetFocus() {
+    TWinControl::SetFocus();
+    ::SendMessageA(Handle(), EM_SETSEL, 0, -1);
 }
 
 } // namespace zvu::vcl

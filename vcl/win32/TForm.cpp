@@ -1,6 +1,7 @@
 #include "TForm.h"
 
 #include "application.h"
+#include "application_window.h"
 #include "win32_control.h"
 
 #include <commctrl.h>
@@ -114,12 +115,16 @@ TForm* TForm::s_activeForm = nullptr;
 TForm::TForm() : TWinControl(nullptr) {
     win32::FormWindow::registerClass();
     const Frame frame = frameOf(m_borderStyle, m_borderIcons);
+    // Owned by the application's window, which has the program's one task-bar entry: the
+    // form has none of its own.
     HWND window =
         ::CreateWindowExA(frame.exStyle, kFormClass, "", frame.style, CW_USEDEFAULT, CW_USEDEFAULT,
-                          0, 0, nullptr, nullptr, win32::instance(), nullptr);
+                          0, 0, win32::applicationWindow(), nullptr, win32::instance(), nullptr);
     // Until here the system's default handling answered the window's messages.
     ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     Attach(window);
+    // The program's icon until the form names one.
+    SetIcon("");
     if (s_mainForm == nullptr)
         s_mainForm = this;
 }
@@ -171,8 +176,9 @@ void TForm::SetPosition(TPosition position) {
 
 void TForm::SetIcon(const std::string& name) {
     const auto load = [&name](int size) {
-        HANDLE icon =
-            ::LoadImageA(win32::instance(), name.c_str(), IMAGE_ICON, size, size, LR_SHARED);
+        HANDLE icon = name.empty() ? nullptr
+                                   : ::LoadImageA(win32::instance(), name.c_str(), IMAGE_ICON, size,
+                                                  size, LR_SHARED);
         if (icon == nullptr)
             icon = ::LoadImageA(win32::instance(), MAKEINTRESOURCEA(1), IMAGE_ICON, size, size,
                                 LR_SHARED);
@@ -211,12 +217,16 @@ void TForm::Show() {
         if (m_position == TPosition::poScreenCenter)
             centreOnScreen();
     }
+    win32::showApplicationWindow();
     ::ShowWindow(Handle(), SW_SHOW);
     ::UpdateWindow(Handle());
 }
 
 void TForm::Hide() {
     ::ShowWindow(Handle(), SW_HIDE);
+    // The task-bar entry is the main form's.
+    if (this == s_mainForm)
+        win32::hideApplicationWindow();
 }
 
 bool TForm::Visible() const {
@@ -241,12 +251,35 @@ void TForm::applyFrame() {
     applySize();
 }
 
+void TForm::FitToText() {
+    // Placing the controls changes no text; a font given meanwhile asks again.
+    if (m_fitting || Handle() == nullptr)
+        return;
+    m_fitting = true;
+    std::vector<FitBox> boxes;
+    for (const TWinControl* control : Controls())
+        boxes.push_back(control->DesignedBox());
+    // The designed client width: an outer width given less the frame.
+    const Frame frame = frameOf(m_borderStyle, m_borderIcons);
+    const std::optional<int> outerWidth = m_size.OuterWidth();
+    const int designed =
+        outerWidth ? Scale(*outerWidth) - outerOf(0, 0, frame).cx : Scale(m_size.ClientWidth());
+    const int width = fitToText(boxes, designed, Scale(4));
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        Controls()[i]->PlaceFitted(boxes[i]);
+    m_fitting = false;
+    if (width - designed != m_extraWidth) {
+        m_extraWidth = width - designed;
+        applySize();
+    }
+}
+
 void TForm::applySize() {
     const Frame frame = frameOf(m_borderStyle, m_borderIcons);
     const SIZE outer = outerOf(Scale(m_size.ClientWidth()), Scale(m_size.ClientHeight()), frame);
     const std::optional<int> outerWidth = m_size.OuterWidth();
     const std::optional<int> outerHeight = m_size.OuterHeight();
-    const int width = outerWidth ? Scale(*outerWidth) : outer.cx;
+    const int width = (outerWidth ? Scale(*outerWidth) : outer.cx) + m_extraWidth;
     const int height = outerHeight ? Scale(*outerHeight) : outer.cy;
     ::SetWindowPos(Handle(), nullptr, 0, 0, width, height,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -315,6 +348,7 @@ std::intptr_t TForm::WindowMessage(unsigned message, std::uintptr_t wParam, std:
             if (focus != nullptr && ::IsChild(window, focus))
                 m_focus = focus;
         } else if (HIWORD(wParam) == 0) { // not minimised
+            win32::noteActiveForm(window);
             activated(LOWORD(wParam) == WA_CLICKACTIVE);
         }
         return 0;
@@ -328,6 +362,14 @@ std::intptr_t TForm::WindowMessage(unsigned message, std::uintptr_t wParam, std:
             platform::runGuarded([this] { OnSettingChange(this); });
         break;
     }
+    case WM_SYSCOMMAND:
+        // An owned window would shrink to a caption above the task bar: the main form goes
+        // down with the application, into its entry.
+        if ((wParam & 0xFFF0) == SC_MINIMIZE && this == s_mainForm) {
+            win32::minimizeApplication();
+            return 0;
+        }
+        break;
     case WM_DPICHANGED: {
         const auto* suggested = reinterpret_cast<const RECT*>(lParam);
         ::SetWindowPos(window, nullptr, suggested->left, suggested->top,

@@ -52,6 +52,12 @@ public:
 
     static TForm* MainForm() { return s_mainForm; }
 
+    // Fits the controls to their texts in the fonts in use: a control whose text is wider
+    // than designed grows, pushing those to its right along, and the form grows with them
+    // where they pass its edge. Where every text fits, everything stays as designed. The
+    // controls call it when their texts, fonts or places change.
+    void FitToText() override;
+
     // When the form becomes the application's active form: not when the user comes back to
     // it from another program. A click that activates it, on a control included, raises
     // this before the control acts on the click.
@@ -81,6 +87,9 @@ private:
     // A size given with its frame is kept as such; a client size gets the frame added.
     FormSize m_size;
     bool m_placed = false;
+    // What fitting the controls to their texts added to the designed client width.
+    int m_extraWidth = 0;
+    bool m_fitting = false;
     // The control that had the focus when the form was last deactivated.
     HWND__* m_focus = nullptr;
 };

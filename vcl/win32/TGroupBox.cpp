@@ -37,6 +37,11 @@ LRESULT CALLBACK groupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 } // namespace
 
+int TGroupBox::NeededWidth() const {
+    const std::string caption = WindowBytes();
+    return caption.empty() ? 0 : TextWidth(caption) + Scale(16);
+}
+
 TGroupBox::TGroupBox(TWinControl* AParent) : TWinControl(AParent) {
     CreateChild("BUTTON", BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
     ::SetWindowSubclass(Handle(), groupBoxProc, 0, 0);

@@ -14,6 +14,10 @@ public:
 
     std::string Caption() const { return WindowBytes(); }
     void SetCaption(const std::string& caption) { SetWindowBytes(caption); }
+
+protected:
+    // The caption and the frame's stretch before and after it.
+    int NeededWidth() const override;
 };
 
 } // namespace zvu::vcl

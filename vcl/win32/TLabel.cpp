@@ -39,8 +39,12 @@ void TLabel::FontChanged() {
 }
 
 void TLabel::fitCaption() {
-    if (!m_autoSize || Handle() == nullptr)
+    // Never narrower than its caption either way: the form makes room for it where the
+    // designed width is too small for the font in use.
+    if (!m_autoSize || Handle() == nullptr) {
+        Refit();
         return;
+    }
     HDC dc = ::GetDC(Handle());
     HGDIOBJ old = ::SelectObject(dc, win32::fontFor(Font()));
     SIZE extent{};
@@ -53,6 +57,7 @@ void TLabel::fitCaption() {
     ::ReleaseDC(Handle(), dc);
     ::SetWindowPos(Handle(), nullptr, 0, 0, extent.cx, extent.cy,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Refit();
 }
 
 } // namespace zvu::vcl

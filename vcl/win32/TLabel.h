@@ -23,6 +23,8 @@ public:
 
 protected:
     void FontChanged() override;
+    int NeededWidth() const override { return TextWidth(m_caption); }
+    bool SizesToCaption() const override { return m_autoSize; }
 
 private:
     void fitCaption();

@@ -40,7 +40,15 @@ public:
 
     HBRUSH__* ControlColor(HDC__* dc) override;
 
+protected:
+    // Its widest word whole: lines wrap between words, and a word wider than the memo (a
+    // separator of '=') makes it grow.
+    int NeededWidth() const override;
+    void FontChanged() override;
+
 private:
+    // Notes the words of a line shown; true when one is wider than any before.
+    bool measureWords(const std::string& shown);
     void appendLine(std::string_view bytes);
     // True when lines were dropped.
     bool dropOldestLines();
@@ -48,6 +56,7 @@ private:
 
     MemoLines m_lines;
     TColor m_color = TColor::clWindow;
+    int m_widestWord = 0;
 };
 
 } // namespace zvu::vcl

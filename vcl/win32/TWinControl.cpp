@@ -88,6 +88,51 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
     if (m_handle != nullptr)
         ::SetWindowPos(m_handle, nullptr, Scale(left), Scale(top), Scale(width), Scale(height),
                        SWP_NOZORDER | SWP_NOACTIVATE);
+    Refit();
+}
+
+FitBox TWinControl::DesignedBox() const {
+    FitBox box;
+    box.left = Scale(m_left);
+    box.top = Scale(m_top);
+    box.width = SizesToCaption() ? 0 : Scale(m_width);
+    box.height = Scale(m_height);
+    if (SizesToCaption() && m_handle != nullptr) {
+        RECT shown{};
+        ::GetWindowRect(m_handle, &shown);
+        box.height = shown.bottom - shown.top;
+    }
+    box.neededWidth = NeededWidth();
+    for (const TWinControl* control : m_controls)
+        box.inside.push_back(control->DesignedBox());
+    return box;
+}
+
+void TWinControl::PlaceFitted(const FitBox& box) {
+    if (m_handle != nullptr)
+        ::SetWindowPos(m_handle, nullptr, box.fitLeft, box.top, box.fitWidth, box.height,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    for (std::size_t i = 0; i < m_controls.size() && i < box.inside.size(); ++i)
+        m_controls[i]->PlaceFitted(box.inside[i]);
+}
+
+void TWinControl::Refit() {
+    TWinControl* root = this;
+    while (root->m_parent != nullptr)
+        root = root->m_parent;
+    root->FitToText();
+}
+
+int TWinControl::TextWidth(const std::string& text) const {
+    if (m_handle == nullptr || text.empty())
+        return 0;
+    HDC dc = ::GetDC(m_handle);
+    HGDIOBJ old = ::SelectObject(dc, win32::fontFor(Font()));
+    SIZE extent{};
+    ::GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &extent);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(m_handle, dc);
+    return extent.cx;
 }
 
 int TWinControl::Scale(int designPixels) const {
@@ -97,6 +142,7 @@ int TWinControl::Scale(int designPixels) const {
 void TWinControl::SetFont(const TFont& font) {
     m_font = font;
     applyFont();
+    Refit();
 }
 
 const TFont& TWinControl::Font() const {
@@ -140,6 +186,7 @@ std::string TWinControl::WindowBytes() const {
 void TWinControl::SetWindowBytes(const std::string& text) {
     if (m_handle != nullptr)
         ::SendMessageA(m_handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    Refit();
 }
 
 } // namespace zvu::vcl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FitLayout.h"
 #include "TComponent.h"
 #include "VclTypes.h"
 
@@ -40,6 +41,16 @@ public:
     // The control a window handle belongs to, if any.
     static TWinControl* FromHandle(HWND__* window);
 
+    // The controls made inside this one, oldest first.
+    const std::vector<TWinControl*>& Controls() const { return m_controls; }
+    // Where the designer put it, in the system's pixels, with what its text needs and the
+    // controls inside it, for fitting them to their texts (FitLayout).
+    FitBox DesignedBox() const;
+    // Takes the place the fitting gave it, and gives the controls inside theirs.
+    void PlaceFitted(const FitBox& box);
+    // A form fits its controls to their texts again (when a text, a font or a place changed).
+    virtual void FitToText() {}
+
     // What the parent window is told about this control.
     virtual void Command(unsigned code);
     // The brush (and the colours set on dc) of a control that paints itself in other than
@@ -53,6 +64,14 @@ protected:
     // Takes a window of its own making (a form's).
     void Attach(HWND__* window);
     virtual void FontChanged() {}
+    // The width its text needs in its font, in the system's pixels; 0 for none.
+    virtual int NeededWidth() const { return 0; }
+    // A label that takes the size of its caption has no designed width.
+    virtual bool SizesToCaption() const { return false; }
+    // Asks the form to fit its controls to their texts again.
+    void Refit();
+    // The width of text in this control's font, in the system's pixels.
+    int TextWidth(const std::string& text) const;
     int Scale(int designPixels) const;
     // The id the next control made on this control's form gets.
     unsigned NextControlId();
