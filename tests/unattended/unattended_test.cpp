@@ -421,6 +421,7 @@ TEST_F(UnattendedRun, UnattendedOptionAndDisplaysThatCannotStartGiveAnUnattended
          {"--unattended"}},
         {"Wayland without a compositor", {"QT_QPA_PLATFORM=wayland", runtimeDir}, {}},
         {"xcb without a server", {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + deadXDisplay()}, {}},
+        {"-platform wayland without a compositor", {runtimeDir}, {"-platform", "wayland"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
