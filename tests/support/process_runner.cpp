@@ -58,7 +58,9 @@ Process::Process(const std::vector<std::string>& argv, const Options& options)
     else if (!options.outputFile.empty())
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.outputFile.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (!options.errorFile.empty())
+    if (options.errorToOutput)
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    else if (!options.errorFile.empty())
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, options.errorFile.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!options.directory.empty())
@@ -67,8 +69,18 @@ Process::Process(const std::vector<std::string>& argv, const Options& options)
     std::vector<std::string> env = options.environment.value_or(std::vector<std::string>{});
     const std::vector<char*> argPointers = pointersTo(args);
     const std::vector<char*> envPointers = pointersTo(env);
-    const int spawned = ::posix_spawn(&m_pid, argPointers[0], &actions, nullptr, argPointers.data(),
-                                      options.environment ? envPointers.data() : environ);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int number : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&stops, number);
+    posix_spawnattr_setsigdefault(&attributes, &stops);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    const int spawned =
+        ::posix_spawn(&m_pid, argPointers[0], &actions, &attributes, argPointers.data(),
+                      options.environment ? envPointers.data() : environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     closeIfOpen(input[0]);
     closeIfOpen(output[1]);

@@ -24,11 +24,16 @@ struct ProcessOptions {
     std::filesystem::path outputFile{};
     // A file read by err(); else the test's.
     std::filesystem::path errorFile{};
+    // Standard error into standard output's file, as a service's two streams go to one
+    // journal stream.
+    bool errorToOutput = false;
 };
 
 // A program a test starts as a process (the Windows tests have their own, tests/windows/
 // child_process.h). Standard input and output are the test's, pipes, or (output only) a
-// file; standard error the test's or a file. One still running when the object goes is
+// file; standard error the test's, a file or the output's. The stop signals (SIGINT, SIGTERM,
+// SIGHUP) are left as a terminal or a service manager leaves them, whatever the test runner
+// ignores. One still running when the object goes is
 // killed and reaped, so no test leaves a process behind.
 class Process {
 public:
