@@ -8,13 +8,6 @@
 # Notepad and cmd read as they are.
 install(TARGETS zvupdate zvuconf RUNTIME DESTINATION .)
 if(TARGET zvufetch)
-    # Its own build may not give the fetcher its version resource; the names must be those
-    # of the other programs.
-    get_target_property(zvu_fetch_sources zvufetch SOURCES)
-    list(FILTER zvu_fetch_sources INCLUDE REGEX "\\.rc$")
-    if(NOT zvu_fetch_sources)
-        zvu_add_windows_resources(zvufetch ${ZVU_WINDOWS_RESOURCE_DIR}/zvufetch.rc)
-    endif()
     install(TARGETS zvufetch RUNTIME DESTINATION .)
 endif()
 
