@@ -2,7 +2,8 @@
 # Runs the Windows tests of build-windows/ under Wine, in a prefix of their own inside the
 # build directory. Two pseudo-terminals stand in for COM5 (echoes what it gets) and COM6
 # (never reads), held by a small host program for the length of the run, and the simulated
-# box (zvbox) answers on COM7 for the updater's whole pass.
+# box (zvbox) answers on COM7 for the updater's whole pass. The simulated element source
+# (zvsource, http on 127.0.0.1) answers the HTTP client's test.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=wine-session.sh
@@ -36,6 +37,7 @@ fi
 
 helper_pid=""
 box_pid=""
+source_pid=""
 box_port=7
 stop() {
     if [ -n "$1" ]; then
@@ -46,6 +48,7 @@ stop() {
 cleanup() {
     stop "$helper_pid"
     stop "$box_pid"
+    stop "$source_pid"
     [ -z "${WINEPREFIX:-}" ] || rm -f "$WINEPREFIX/dosdevices/com$box_port"
     zvu_wine_stop
 }
@@ -80,6 +83,23 @@ done
 [ -s "$box_ready" ] || { echo "zvbox did not get ready" >&2; exit 1; }
 ln -sfn "$(head -n 1 "$box_ready")" "$WINEPREFIX/dosdevices/com$box_port"
 
-ZVU_TEST_ECHO_PORT=5 ZVU_TEST_DEAF_PORT=6 ZVU_TEST_BOX_PORT="$box_port" \
+# The element source lives no longer than this run (nor past an hour if the run hangs).
+source_ready="$build/host/zvsource.ready"
+rm -f "$source_ready"
+python3 "$top/tools/zvsource/zvsource.py" --root "$top/tests/windows/http_source/root" \
+    --routes "$top/tests/windows/http_source/routes.json" --ready-file "$source_ready" \
+    --log "$build/host/zvsource.log" --parent-pid $$ --max-seconds 3600 &
+source_pid=$!
+for _ in $(seq 200); do
+    [ -s "$source_ready" ] && break
+    kill -0 "$source_pid" 2>/dev/null || { echo "zvsource failed to start" >&2; exit 1; }
+    sleep 0.05
+done
+[ -s "$source_ready" ] || { echo "zvsource did not get ready" >&2; exit 1; }
+# The source is on 127.0.0.1: no proxy of the machine may stand between.
+unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
+
+ZVU_TEST_SOURCE_URL="$(head -n 1 "$source_ready")" \
+    ZVU_TEST_ECHO_PORT=5 ZVU_TEST_DEAF_PORT=6 ZVU_TEST_BOX_PORT="$box_port" \
     ZVU_TEST_BOX_TRANSCRIPT="Z:${box_transcript//\//\\}" \
     ctest --test-dir "$build" --output-on-failure -j 2

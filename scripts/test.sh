@@ -26,7 +26,8 @@ CC=clang CXX=clang++ cmake -S "$top" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYP
     -DZVU_FUZZ=ON -DZVU_BUILD_TESTS=OFF
 cmake --build "$fuzz_build" --target zvu_fuzzers
 mkdir -p "$fuzz_build/crashes"
-for target in profile_file_fuzz integer_text_fuzz settings_flag_fuzz text_line_fuzz; do
+for target in profile_file_fuzz integer_text_fuzz settings_flag_fuzz text_line_fuzz \
+    element_sets_fuzz; do
     scratch="$(mktemp -d)"
     echo "Fuzzing $target for ${fuzz_seconds}s"
     ASAN_OPTIONS=detect_leaks=1 "$fuzz_build/fuzz/$target" -max_total_time="$fuzz_seconds" \

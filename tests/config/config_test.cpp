@@ -253,6 +253,23 @@ TEST_F(ConfigDialog, EverySaveWritesEveryKeyAndShowsNothing) {
     EXPECT_TRUE(form->isVisible());
 }
 
+TEST_F(ConfigDialog, SaveKeepsTheFetchersSection) {
+    // zvufetch's own section, between the dialog's and after them, with a comment.
+    const std::string fetch = "[Fetch]\r\n"
+                              "; sources tried in order\r\n"
+                              "Source1=http://127.0.0.1:8080/amateur.txt\r\n"
+                              "Satellites=7530, 14781\r\n"
+                              "Keep=3\r\n";
+    config.writeIni(fetch + kStoredFile);
+    open();
+    check("UpdTime")->click();
+    clickSave();
+    std::string expected = kStoredFile;
+    expected.replace(expected.find("Time=0"), 6, "Time=1");
+    EXPECT_EQ(readFile(config.iniPath()), fetch + expected);
+    EXPECT_TRUE(boxes.seen.empty());
+}
+
 TEST_F(ConfigDialog, CloseWithoutSaveLeavesFileAlone) {
     config.writeIni(kStoredFile);
     const auto before = entriesOf(config.configDir());

@@ -1,0 +1,149 @@
+#include "element_file.h"
+
+#include "file_names.h"
+#include "file_search.h"
+#include "native_files.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace zvu::fetch {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kElementPattern = "orbs???n.ele";
+
+bool isSeparator(char c) {
+#ifdef _WIN32
+    return c == '\\' || c == '/';
+#else
+    return c == '/';
+#endif
+}
+
+bool isRegularFile(const fs::path& path) {
+    std::error_code error;
+    return fs::is_regular_file(fs::symlink_status(path, error));
+}
+
+} // namespace
+
+std::string elementFileText(const std::vector<ElementSet>& sets) {
+    std::string text;
+    for (const ElementSet& set : sets)
+        text += set.name + "\r\n" + set.line1 + "\r\n" + set.line2 + "\r\n";
+    return text;
+}
+
+std::string elementFileName(int dayOfYear) {
+    char name[16];
+    std::snprintf(name, sizeof name, "orbs%03dn.ele", dayOfYear);
+    return name;
+}
+
+ElementFileWriter::ElementFileWriter(std::string elementPath) : m_prefix(std::move(elementPath)) {}
+
+std::optional<std::string> ElementFileWriter::checkWritable() const {
+    const fs::path asGiven = nativePath(m_prefix);
+    std::error_code error;
+    if (m_prefix.empty() || !isSeparator(m_prefix.back())) {
+        if (fs::is_directory(asGiven, error))
+            return "the element directory " + m_prefix +
+                   " lacks its trailing separator: file names are appended to it directly";
+        return "the element directory " + m_prefix + " does not end with a path separator";
+    }
+    if (!fs::is_directory(asGiven, error))
+        return "the element directory " + m_prefix + " does not exist";
+    std::string reason;
+    if (!canCreateFileIn(asGiven, reason))
+        return "the element directory " + m_prefix + " cannot be written: " + reason;
+    return std::nullopt;
+}
+
+std::optional<std::string> ElementFileWriter::newestFile() const {
+    std::optional<std::string> best;
+    std::uint32_t bestAge = 0;
+    for (const std::string& name : platform::listMatching(m_prefix + kElementPattern)) {
+        const std::optional<std::uint32_t> age = platform::fileAge(m_prefix + name);
+        if (age && (!best || *age > bestAge)) {
+            best = name;
+            bestAge = *age;
+        }
+    }
+    return best;
+}
+
+bool ElementFileWriter::upToDate(const std::string& text) const {
+    const std::optional<std::string> newest = newestFile();
+    if (!newest)
+        return false;
+    std::ifstream in(nativePath(m_prefix + *newest), std::ios::binary);
+    if (!in)
+        return false;
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return !in.bad() && bytes == text;
+}
+
+ElementFileWriter::Written ElementFileWriter::write(const std::string& fileName,
+                                                    const std::string& text, int keep) const {
+    removeStaleTemporaries();
+    Written result;
+    const std::string target = platform::resolveNameForCreate(m_prefix + fileName);
+    result.fileName = platform::splitName(target).base;
+    if (!replaceFile(nativePath(target), text, result.error))
+        return result;
+    result.ok = true;
+    result.removed = prune(result.fileName, keep);
+    return result;
+}
+
+std::vector<std::string> ElementFileWriter::prune(const std::string& written, int keep) const {
+    struct Entry {
+        fs::file_time_type time;
+        std::string name;
+    };
+    std::vector<Entry> files;
+    for (const std::string& name : platform::listMatching(m_prefix + kElementPattern)) {
+        const fs::path path = nativePath(m_prefix + name);
+        std::error_code error;
+        if (!isRegularFile(path))
+            continue;
+        const fs::file_time_type time = fs::last_write_time(path, error);
+        if (!error)
+            files.push_back(Entry{time, name});
+    }
+    std::sort(files.begin(), files.end(), [](const Entry& a, const Entry& b) {
+        return a.time != b.time ? a.time < b.time : a.name < b.name;
+    });
+    std::vector<std::string> removed;
+    const std::size_t keepCount = static_cast<std::size_t>(std::max(keep, 1));
+    for (std::size_t i = 0; i + keepCount < files.size(); ++i) {
+        if (files[i].name == written)
+            continue;
+        std::error_code error;
+        if (fs::remove(nativePath(m_prefix + files[i].name), error))
+            removed.push_back(files[i].name);
+    }
+    return removed;
+}
+
+// A run killed between creating and renaming its temporary file leaves it behind; the next
+// run removes it once no run could still be writing it.
+void ElementFileWriter::removeStaleTemporaries() const {
+    const auto staleBefore = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const std::string& name : platform::listMatching(m_prefix + kTemporaryPattern)) {
+        const fs::path path = nativePath(m_prefix + name);
+        std::error_code error;
+        if (isRegularFile(path) && fs::last_write_time(path, error) < staleBefore && !error)
+            fs::remove(path, error);
+    }
+}
+
+} // namespace zvu::fetch

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "element_sets.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zvu::fetch {
+
+// The element file's bytes: each set as its name, line 1 and line 2, every line ending in
+// CR LF.
+std::string elementFileText(const std::vector<ElementSet>& sets);
+
+// "orbs<DDD>n.ele" for a day of the year (1-366).
+std::string elementFileName(int dayOfYear);
+
+// The element files of one element directory, named by the settings' prefix (PathKepler,
+// which ends with a path separator): the newest as the updater picks it, the writing of a
+// new one and the pruning of old ones. Nothing but element files ("orbs???n.ele") and its
+// own temporary files is ever removed.
+class ElementFileWriter {
+public:
+    explicit ElementFileWriter(std::string elementPath);
+
+    // Why no file can be written there, or nothing: the prefix lacks its trailing
+    // separator, the directory is missing, or a file cannot be created in it.
+    std::optional<std::string> checkWritable() const;
+
+    // The element file the updater would take next: the newest by modification time (as
+    // the updater reads it), the first by name on equal times. Nothing when there is none.
+    std::optional<std::string> newestFile() const;
+
+    // True when the newest element file holds exactly text.
+    bool upToDate(const std::string& text) const;
+
+    struct Written {
+        bool ok = false;
+        std::string fileName; // as written (an existing name differing only in case is kept)
+        std::string error;
+        std::vector<std::string> removed; // older element files pruned
+    };
+    // Writes text as fileName (replacing one of that name), then prunes the element files
+    // to the keep newest by modification time.
+    Written write(const std::string& fileName, const std::string& text, int keep) const;
+
+private:
+    std::vector<std::string> prune(const std::string& written, int keep) const;
+    void removeStaleTemporaries() const;
+
+    std::string m_prefix;
+};
+
+} // namespace zvu::fetch

@@ -1,0 +1,46 @@
+// zvufetch: fetches element sets and writes the element file for the next zvupdate pass.
+// One entry for Linux and Windows; a console program on both.
+#include "cache_dir.h"
+#include "clock.h"
+#include "config_dir.h"
+#include "fetch_command_line.h"
+#include "fetch_run.h"
+#include "http_client.h"
+#include "settings_names.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+int main(int argc, char** argv) {
+    using namespace zvu;
+#ifdef _WIN32
+    constexpr bool kSlashQuestion = true;
+#else
+    constexpr bool kSlashQuestion = false;
+#endif
+    const fetch::FetchCommandLine commandLine =
+        fetch::parseFetchCommandLine(argc, argv, kSlashQuestion);
+    if (commandLine.request != fetch::FetchCommandLine::Request::Run) {
+        const auto answer = fetch::answerFetchCommandLine(
+            commandLine, platform::resolveProfilePath(settings::kFileName).string(),
+            platform::cacheDirectory().string());
+        (answer->isError ? std::cerr : std::cout) << answer->text << std::flush;
+        return answer->exitCode;
+    }
+
+    std::optional<std::string> extraCaFile;
+    // For tests against a server whose certificate a private authority signed.
+    if (const char* caFile = std::getenv("ZVU_FETCH_CA_FILE"); caFile != nullptr && *caFile != '\0')
+        extraCaFile = caFile;
+    const fetch::FetchEnvironment environment{platform::systemClock(),
+                                              platform::httpGet,
+                                              platform::cacheDirectory(),
+                                              settings::kFileName,
+                                              extraCaFile,
+                                              std::cout,
+                                              std::cerr};
+    const int code = fetch::runFetch(commandLine, environment);
+    std::cout << std::flush;
+    return code;
+}

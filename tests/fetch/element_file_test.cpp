@@ -1,0 +1,123 @@
+// The element file as written into a real temporary element directory: its bytes, the
+// "up to date" rule, the atomic replacement and the pruning to Keep files.
+#include "element_file.h"
+#include "element_fixtures.h"
+#include "temp_config.h"
+
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace zvu::test {
+namespace {
+
+namespace fs = std::filesystem;
+using fetch::ElementFileWriter;
+
+std::set<std::string> entriesOf(const fs::path& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+class ElementFile : public ::testing::Test {
+protected:
+    void SetUp() override { fs::create_directories(dir); }
+
+    // A file with a modification time some hours before now.
+    void writeAged(const std::string& name, const std::string& bytes, int hoursAgo) {
+        config.writeFile("keps/" + name, bytes);
+        fs::last_write_time(dir / name,
+                            fs::file_time_type::clock::now() - std::chrono::hours(hoursAgo));
+    }
+
+    TempConfig config;
+    fs::path dir = config.root() / "keps";
+    std::string prefix = dir.string() + "/";
+    ElementFileWriter writer{prefix};
+};
+
+TEST_F(ElementFile, TextIsNameAndLinesWithCrLf) {
+    const auto sets = fetch::parseElementSets("AO-07   \n" + line1() + "\n" + line2() + "\n").sets;
+    EXPECT_EQ(fetch::elementFileText(sets), "AO-07\r\n" + line1() + "\r\n" + line2() + "\r\n");
+    EXPECT_EQ(fetch::elementFileName(1), "orbs001n.ele");
+    EXPECT_EQ(fetch::elementFileName(366), "orbs366n.ele");
+}
+
+TEST_F(ElementFile, WritesAndReplacesLeavingNoTemporaryFile) {
+    const auto first = writer.write("orbs359n.ele", "one\r\n", 7);
+    ASSERT_TRUE(first.ok) << first.error;
+    EXPECT_EQ(readFile(dir / "orbs359n.ele"), "one\r\n");
+    const auto second = writer.write("orbs359n.ele", "two\r\n", 7);
+    ASSERT_TRUE(second.ok) << second.error;
+    EXPECT_EQ(readFile(dir / "orbs359n.ele"), "two\r\n");
+    EXPECT_EQ(entriesOf(dir), std::set<std::string>{"orbs359n.ele"});
+}
+
+TEST_F(ElementFile, ADirectoryInTheWayFailsAndLeavesNoTemporaryFile) {
+    fs::create_directory(dir / "orbs359n.ele");
+    const auto written = writer.write("orbs359n.ele", "text\r\n", 7);
+    EXPECT_FALSE(written.ok);
+    EXPECT_NE(written.error.find("orbs359n.ele"), std::string::npos) << written.error;
+    EXPECT_EQ(entriesOf(dir), std::set<std::string>{"orbs359n.ele"});
+    EXPECT_TRUE(fs::is_directory(dir / "orbs359n.ele"));
+}
+
+TEST_F(ElementFile, UpToDateComparesWithTheNewestFileOnly) {
+    EXPECT_FALSE(writer.upToDate("")) << "no element file at all";
+    writeAged("orbs357n.ele", "same\r\n", 48);
+    writeAged("orbs358n.ele", "newer\r\n", 24);
+    EXPECT_EQ(writer.newestFile(), "orbs358n.ele");
+    EXPECT_TRUE(writer.upToDate("newer\r\n"));
+    EXPECT_FALSE(writer.upToDate("same\r\n"));
+    EXPECT_FALSE(writer.upToDate("newer\n"));
+}
+
+TEST_F(ElementFile, KeepRemovesTheOldestElementFilesAndNothingElse) {
+    for (int day = 350; day < 356; ++day)
+        writeAged(fetch::elementFileName(day), "x\r\n", 400 - day);
+    // Named older, but written last: age, not name, decides.
+    writeAged("orbs001n.ele", "x\r\n", 1);
+    for (const char* other :
+         {"ZVU.ele", "Freq.dat", "ZVU.LOG", "orbs12n.ele", "orbs123n.txt", "notes.txt"})
+        writeAged(other, "keep\r\n", 500);
+    fs::create_directory(dir / "orbs349n.ele");
+    fs::last_write_time(dir / "orbs349n.ele",
+                        fs::file_time_type::clock::now() - std::chrono::hours(600));
+
+    const auto written = writer.write("orbs359n.ele", "new\r\n", 3);
+    ASSERT_TRUE(written.ok) << written.error;
+    EXPECT_EQ(written.removed,
+              (std::vector<std::string>{"orbs350n.ele", "orbs351n.ele", "orbs352n.ele",
+                                        "orbs353n.ele", "orbs354n.ele"}));
+    EXPECT_EQ(entriesOf(dir),
+              (std::set<std::string>{"orbs349n.ele", "orbs355n.ele", "orbs001n.ele", "orbs359n.ele",
+                                     "ZVU.ele", "Freq.dat", "ZVU.LOG", "orbs12n.ele",
+                                     "orbs123n.txt", "notes.txt"}))
+        << "Keep 3: the two newest old ones and the new one stay";
+}
+
+TEST_F(ElementFile, StaleTemporaryFilesOfAKilledRunGo) {
+    writeAged(".zvufetch-99999-0.tmp", "half", 2);
+    writeAged(".zvufetch-99999-1.tmp", "a run writing now", 0);
+    ASSERT_TRUE(writer.write("orbs359n.ele", "new\r\n", 7).ok);
+    EXPECT_EQ(entriesOf(dir), (std::set<std::string>{".zvufetch-99999-1.tmp", "orbs359n.ele"}));
+}
+
+TEST_F(ElementFile, ChecksTheDirectoryBeforeAnyFetch) {
+    EXPECT_EQ(writer.checkWritable(), std::nullopt);
+    EXPECT_EQ(entriesOf(dir), std::set<std::string>{}) << "the probe file is gone";
+
+    const auto problem = [](const std::string& path) {
+        return ElementFileWriter(path).checkWritable().value_or("");
+    };
+    EXPECT_NE(problem(dir.string()).find("lacks its trailing separator"), std::string::npos);
+    EXPECT_NE(problem(prefix + "missing/").find("does not exist"), std::string::npos);
+    // Even root may create no file there.
+    EXPECT_NE(problem("/proc/").find("cannot be written"), std::string::npos);
+}
+
+} // namespace
+} // namespace zvu::test

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "element_sets.h"
+
+#include <string>
+
+namespace zvu::test {
+
+// Element lines built from a real set's lines, with another catalogue number and epoch and
+// a correct checksum, so a table can vary one thing at a time.
+inline std::string withChecksum(std::string line) {
+    line.resize(68);
+    return line + static_cast<char>('0' + fetch::elementChecksum(line));
+}
+
+inline std::string line1(const std::string& catalogue = "07530",
+                         const std::string& epoch = "26354.41191638") {
+    return withChecksum("1 " + catalogue + "U 74089B   " + epoch +
+                        "  .00000137  00000-0  21265-4 0  900");
+}
+
+inline std::string line2(const std::string& catalogue = "07530") {
+    return withChecksum("2 " + catalogue +
+                        "  49.0510 234.3364 0003373 295.6587  33.8868 14.1318064267510");
+}
+
+// A set as a source sends it: name, line 1, line 2, each ending in end.
+inline std::string setText(const std::string& name, const std::string& catalogue = "07530",
+                           const std::string& epoch = "26354.41191638",
+                           const std::string& end = "\n") {
+    return name + end + line1(catalogue, epoch) + end + line2(catalogue) + end;
+}
+
+} // namespace zvu::test

@@ -1,0 +1,83 @@
+// A run on a virtual clock against the simulated source: the day of the year names the
+// file, and the two-hour rest is kept without waiting.
+#include "calendar.h"
+#include "element_fixtures.h"
+#include "element_server.h"
+#include "fetch_run.h"
+#include "temp_config.h"
+#include "test_clock.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace zvu::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Calendar, DayOfYearAndSecondsSinceEpoch) {
+    struct Case {
+        platform::DateTime date;
+        int day;
+        std::int64_t seconds;
+    };
+    const Case cases[] = {
+        {{1970, 1, 1, 0, 0, 0, 0}, 1, 0},
+        {{2024, 2, 29, 12, 0, 0, 0}, 60, 1709208000},
+        {{2024, 12, 31, 23, 59, 59, 0}, 366, 1735689599},
+        {{2026, 12, 25, 21, 42, 12, 0}, 359, 1798234932},
+        {{2100, 3, 1, 0, 0, 0, 0}, 60, 4107542400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.day);
+        EXPECT_EQ(fetch::dayOfYear(c.date), c.day);
+        EXPECT_EQ(fetch::secondsSinceEpoch(c.date), c.seconds);
+    }
+}
+
+TEST(FetchRun, RestsTwoHoursByTheClockThenAsksWithValidators) {
+    TempConfig config;
+    const fs::path keps = config.root() / "keps";
+    fs::create_directories(keps);
+    config.writeFile("served/good.txt", setText("AO-07"));
+    ElementServer server({config.root() / "served", {}, {}, {}});
+    const std::string url = server.url("/good.txt");
+    config.writeIni("[File]\r\nPathKepler=" + keps.string() + "/\r\n[Fetch]\r\nSource1=" + url +
+                    "\r\n");
+
+    TestClock clock;
+    clock.utc = {2026, 12, 25, 10, 0, 0, 0};
+    std::ostringstream out;
+    std::ostringstream err;
+    const fetch::FetchEnvironment environment{
+        clock, platform::httpGet, config.root() / "cache", "ZVU.INI", std::nullopt, out, err};
+    const auto runAt = [&](int hour, int minute) {
+        clock.utc.hour = hour;
+        clock.utc.minute = minute;
+        out.str("");
+        err.str("");
+        return fetch::runFetch({}, environment);
+    };
+
+    EXPECT_EQ(runAt(10, 0), 0) << err.str();
+    EXPECT_EQ(out.str(), url + ": 1 set\nwrote orbs359n.ele: 1 set\n");
+    EXPECT_TRUE(fs::is_regular_file(keps / "orbs359n.ele"));
+
+    EXPECT_EQ(runAt(11, 59), 0) << err.str();
+    EXPECT_EQ(out.str().substr(0, out.str().find('\n')), url + ": cached 119 min ago");
+    EXPECT_EQ(server.requests().size(), 1u);
+
+    EXPECT_EQ(runAt(12, 0), 0) << err.str();
+    EXPECT_EQ(out.str().substr(0, out.str().find('\n')), url + ": not modified");
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_TRUE(server.requests()[1].ifNoneMatch.has_value());
+
+    // The 304 was an answer too: the rest starts again from it.
+    EXPECT_EQ(runAt(13, 30), 0);
+    EXPECT_EQ(out.str().substr(0, out.str().find('\n')), url + ": cached 90 min ago");
+    EXPECT_EQ(server.requests().size(), 2u);
+}
+
+} // namespace
+} // namespace zvu::test

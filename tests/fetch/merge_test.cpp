@@ -1,0 +1,48 @@
+// Sets of several sources merged by catalogue number and chosen by the satellites' list.
+#include "element_fixtures.h"
+#include "set_merge.h"
+
+#include <gtest/gtest.h>
+
+namespace zvu::test {
+namespace {
+
+std::vector<fetch::ElementSet> sets(const std::string& text) {
+    return fetch::parseElementSets(text).sets;
+}
+
+std::string names(const std::vector<fetch::ElementSet>& merged) {
+    std::string result;
+    for (const fetch::ElementSet& set : merged)
+        result += (result.empty() ? "" : " ") + set.name;
+    return result;
+}
+
+TEST(MergeSets, LaterEpochWinsInTheFirstSourcesPlaceAndNewOnesFollow) {
+    const auto first =
+        sets(setText("A-old", "11111", "26354.10000000") +
+             setText("B-new", "22222", "26355.00000000") + setText("C", "33333", "26354.00000000"));
+    const auto second =
+        sets(setText("D", "44444", "26350.00000000") + setText("A-new", "11111", "26354.20000000") +
+             setText("B-old", "22222", "26354.99999999") + setText("E", "55555", "26350.00000000"));
+    EXPECT_EQ(names(fetch::mergeSets({first, second})), "A-new B-new C D E");
+    // Across the turn of the century the two-digit year still orders.
+    const auto old = sets(setText("Y-1999", "66666", "99365.00000000"));
+    const auto recent = sets(setText("Y-2000", "66666", "00001.00000000"));
+    EXPECT_EQ(names(fetch::mergeSets({recent, old})), "Y-2000");
+    EXPECT_EQ(names(fetch::mergeSets({old, recent})), "Y-2000");
+}
+
+TEST(MergeSets, EqualEpochsKeepTheFirstSeen) {
+    const auto a = sets(setText("FIRST", "11111"));
+    const auto b = sets(setText("SECOND", "11111"));
+    EXPECT_EQ(names(fetch::mergeSets({a, b})), "FIRST");
+}
+
+TEST(SelectSatellites, KeepsTheListedNumbersInTheSetsOrder) {
+    const auto all = sets(setText("A", "07530") + setText("B", "14781") + setText("C", "A1234"));
+    EXPECT_EQ(names(fetch::selectSatellites(all, {"A1234", "7530", "99999"})), "A C");
+}
+
+} // namespace
+} // namespace zvu::test

@@ -1,0 +1,215 @@
+// The built zvufetch against the simulated element source on 127.0.0.1: what it writes,
+// what it asks, what it says and how it ends.
+#include "calendar.h"
+#include "clock.h"
+#include "element_file.h"
+#include "element_fixtures.h"
+#include "element_server.h"
+#include "program_run.h"
+#include "temp_config.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <regex>
+#include <set>
+
+namespace zvu::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+const std::string kGoodAnswer =
+    setText("AO-07                   ", "07530") + setText("UO-11", "14781", "26354.46682284");
+const std::string kGoodFile = "AO-07\r\n" + line1("07530") + "\r\n" + line2("07530") + "\r\n" +
+                              "UO-11\r\n" + line1("14781", "26354.46682284") + "\r\n" +
+                              line2("14781") + "\r\n";
+
+std::set<std::string> entriesOf(const fs::path& directory) {
+    std::set<std::string> names;
+    if (fs::exists(directory))
+        for (const auto& entry : fs::directory_iterator(directory))
+            names.insert(entry.path().filename().string());
+    return names;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class ZvufetchProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(keps);
+        fs::create_directories(served);
+        config.writeFile("keps/Freq.dat", "AO-07   145.9500  29.4500 USB\r\n");
+        config.writeFile("served/good.txt", kGoodAnswer);
+        setRoutes("{}");
+        server = std::make_unique<ElementServer>(ElementServer::Options{served, routes, {}, {}});
+    }
+
+    void setRoutes(const std::string& json) { config.writeFile("routes.json", json); }
+
+    // ZVU.INI with the element directory and these lines in [Fetch].
+    void writeSettings(const Strings& fetchLines, const std::string& pathKepler = "") {
+        std::string ini =
+            "[File]\r\nPathKepler=" + (pathKepler.empty() ? keps.string() + "/" : pathKepler) +
+            "\r\n[Fetch]\r\n";
+        for (const std::string& line : fetchLines)
+            ini += line + "\r\n";
+        config.writeIni(ini);
+    }
+
+    ProgramRun run(const Strings& arguments = {}) {
+        return runProgram(ZVUFETCH_PATH, arguments, {"XDG_CACHE_HOME=" + cache.string()});
+    }
+
+    static std::string today() {
+        return fetch::elementFileName(fetch::dayOfYear(platform::systemClock().utcNow()));
+    }
+
+    TempConfig config;
+    fs::path keps = config.root() / "keps";
+    fs::path served = config.root() / "served";
+    fs::path cache = config.root() / "cache";
+    fs::path routes = config.root() / "routes.json";
+    std::unique_ptr<ElementServer> server;
+};
+
+TEST_F(ZvufetchProgram, WritesTheCheckedSetsThenRestsForTwoHours) {
+    const std::string url = server->url("/good.txt");
+    writeSettings({"Source1=" + url});
+    const ProgramRun first = run();
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    const std::string name = today();
+    EXPECT_EQ(first.out, url + ": 2 sets\nwrote " + name + ": 2 sets\n");
+    EXPECT_EQ(first.err, "");
+    EXPECT_EQ(readFile(keps / name), kGoodFile);
+    EXPECT_EQ(entriesOf(keps), (std::set<std::string>{"Freq.dat", name}));
+    ASSERT_EQ(server->requests().size(), 1u);
+    EXPECT_EQ(server->requests()[0].userAgent, "zvufetch/1.10");
+    EXPECT_EQ(server->requests()[0].ifNoneMatch, std::nullopt);
+
+    // Within two hours the source is not asked; the copy gives the same sets.
+    const ProgramRun second = run();
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_TRUE(std::regex_search(second.out, std::regex(": cached 0 min ago\nup to date")))
+        << second.out;
+    EXPECT_EQ(server->requests().size(), 1u);
+
+    // --force asks anyway, with the copy's validators; the unchanged file answers 304.
+    const ProgramRun forced = run({"--force"});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_TRUE(contains(forced.out, url + ": not modified\nup to date")) << forced.out;
+    ASSERT_EQ(server->requests().size(), 2u);
+    EXPECT_TRUE(server->requests()[1].ifNoneMatch.has_value());
+    EXPECT_TRUE(server->requests()[1].ifModifiedSince.has_value());
+    EXPECT_EQ(readFile(keps / name), kGoodFile);
+}
+
+TEST_F(ZvufetchProgram, AnHtmlPageWithStatus200IsNoElementData) {
+    setRoutes(
+        R"({"/moved.txt": {"body": "<html><body><h1>This page has moved</h1></body></html>\n"}})");
+    writeSettings({"Source1=" + server->url("/moved.txt")});
+    const ProgramRun page = run();
+    EXPECT_EQ(page.exitCode, 4);
+    EXPECT_TRUE(contains(page.err, "no valid element set in the answer (HTTP 200")) << page.err;
+    EXPECT_EQ(entriesOf(keps), std::set<std::string>{"Freq.dat"});
+    EXPECT_EQ(entriesOf(cache / "zvu"), std::set<std::string>{}) << "no copy of bad data";
+}
+
+TEST_F(ZvufetchProgram, FollowsAMovedSource) {
+    setRoutes(R"({"/old.txt": {"status": 301, "redirect": "/good.txt"}})");
+    writeSettings({"Source1=" + server->url("/old.txt")});
+    const ProgramRun moved = run();
+    EXPECT_EQ(moved.exitCode, 0) << moved.err;
+    EXPECT_TRUE(contains(moved.out, ": 2 sets from " + server->url("/good.txt"))) << moved.out;
+    EXPECT_EQ(readFile(keps / today()), kGoodFile);
+}
+
+TEST_F(ZvufetchProgram, ARefusalNamesItsStatusAndRetryAfter) {
+    setRoutes(R"({"/busy": {"status": 429, "retry_after": "3600", "body": "slow down"},
+                  "/forbidden": {"status": 403, "body": "no"}})");
+    writeSettings({});
+    const ProgramRun busy = run({"--source", server->url("/busy")});
+    EXPECT_EQ(busy.exitCode, 3);
+    EXPECT_TRUE(contains(busy.out, server->url("/busy") + ": refused\n")) << busy.out;
+    EXPECT_TRUE(contains(busy.err, "refuses (HTTP 429), retry after 3600 s")) << busy.err;
+    const ProgramRun forbidden = run({"--source", server->url("/forbidden")});
+    EXPECT_EQ(forbidden.exitCode, 3);
+    EXPECT_TRUE(contains(forbidden.err, "refuses (HTTP 403)")) << forbidden.err;
+    EXPECT_EQ(entriesOf(keps), std::set<std::string>{"Freq.dat"});
+}
+
+TEST_F(ZvufetchProgram, AFailingSourceBesideAGoodOneStillWrites) {
+    writeSettings(
+        {"Source1=" + server->url("/missing.txt"), "Source2=" + server->url("/good.txt")});
+    const ProgramRun both = run();
+    EXPECT_EQ(both.exitCode, 0);
+    EXPECT_TRUE(contains(both.err, server->url("/missing.txt") + ": HTTP 404")) << both.err;
+    EXPECT_TRUE(contains(both.out, "wrote " + today() + ": 2 sets")) << both.out;
+    // Nothing listens on the port the server gave up: a network failure, exit 3.
+    const ProgramRun none = run({"--source", "http://127.0.0.1:9/", "--force"});
+    EXPECT_EQ(none.exitCode, 3) << none.out << none.err;
+}
+
+TEST_F(ZvufetchProgram, AMissingElementDirectoryStopsBeforeAnyRequest) {
+    const std::string url = server->url("/good.txt");
+    for (const std::string& path :
+         {std::string("0"), (config.root() / "nowhere").string() + "/", keps.string()}) {
+        SCOPED_TRACE(path);
+        writeSettings({"Source1=" + url}, path);
+        const ProgramRun refused = run();
+        EXPECT_EQ(refused.exitCode, 2);
+        EXPECT_TRUE(contains(refused.err, "zvufetch: ")) << refused.err;
+    }
+    config.writeIni("[Fetch]\r\nSource1=" + url + "\r\n");
+    EXPECT_EQ(run().exitCode, 2) << "no PathKepler at all";
+    EXPECT_EQ(server->requests().size(), 0u);
+}
+
+TEST_F(ZvufetchProgram, DryRunFetchesButWritesNothing) {
+    writeSettings({"Source1=" + server->url("/good.txt")});
+    const ProgramRun dry = run({"--dry-run"});
+    EXPECT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_TRUE(contains(dry.out, "would write " + today() + ": 2 sets")) << dry.out;
+    EXPECT_EQ(entriesOf(keps), std::set<std::string>{"Freq.dat"});
+    EXPECT_EQ(entriesOf(cache / "zvu"), std::set<std::string>{});
+    EXPECT_EQ(server->requests().size(), 1u);
+}
+
+TEST_F(ZvufetchProgram, SatellitesChooseTheSetsAndABadListIsNamed) {
+    writeSettings({"Source1=" + server->url("/good.txt"), "Satellites= 14781 ,99999"});
+    const ProgramRun chosen = run();
+    EXPECT_EQ(chosen.exitCode, 0) << chosen.err;
+    EXPECT_TRUE(contains(chosen.err, "satellite 99999 is in no source")) << chosen.err;
+    EXPECT_EQ(readFile(keps / today()), kGoodFile.substr(kGoodFile.find("UO-11")));
+
+    writeSettings({"Source1=" + server->url("/good.txt"), "Satellites=14781;7530"});
+    const ProgramRun bad = run();
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(contains(bad.err, "Satellites")) << bad.err;
+    // The command line replaces the setting.
+    EXPECT_EQ(run({"--satellites", "7530", "--dry-run"}).exitCode, 0);
+}
+
+TEST_F(ZvufetchProgram, UsageErrorsAndQuestionsAskNothing) {
+    writeSettings({"Source1=" + server->url("/good.txt")});
+    for (const Strings& arguments : {Strings{"--bogus"}, Strings{"--source"},
+                                     Strings{"--satellites", "x"}, Strings{"extra"}}) {
+        const ProgramRun usage = run(arguments);
+        EXPECT_EQ(usage.exitCode, 64) << arguments[0];
+        EXPECT_TRUE(contains(usage.err, "Try 'zvufetch --help'")) << usage.err;
+        EXPECT_EQ(usage.out, "");
+    }
+    const ProgramRun help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(contains(help.out, "Usage: zvufetch")) << help.out;
+    EXPECT_EQ(run({"--version"}).out, "zvufetch (zvu) 1.10\n");
+    EXPECT_EQ(server->requests().size(), 0u);
+}
+
+} // namespace
+} // namespace zvu::test

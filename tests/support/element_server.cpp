@@ -1,0 +1,116 @@
+#include "element_server.h"
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+#include <unistd.h>
+
+namespace zvu::test {
+
+namespace {
+
+constexpr auto kReadyBound = std::chrono::seconds(15);
+constexpr auto kStopBound = std::chrono::seconds(5);
+
+std::filesystem::path makeTempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zvsource-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("ElementServer: cannot make a temporary directory");
+    return pattern;
+}
+
+std::optional<std::string> firstLine(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    if (!in || !std::getline(in, line) || line.empty())
+        return std::nullopt;
+    return line;
+}
+
+std::optional<std::string> textOrNothing(const QJsonObject& entry, const char* key) {
+    const QJsonValue value = entry.value(QLatin1String(key));
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString().toStdString();
+}
+
+} // namespace
+
+ElementServer::ElementServer(const Options& options) : m_dir(makeTempDir()) {
+    const auto ready = m_dir / "ready";
+    std::vector<std::string> argv{ZVU_PYTHON,      ZVU_ZVSOURCE_SCRIPT,
+                                  "--ready-file",  ready.string(),
+                                  "--log",         (m_dir / "requests.jsonl").string(),
+                                  "--parent-pid",  std::to_string(::getpid()),
+                                  "--max-seconds", std::to_string(options.maxLife.count())};
+    if (!options.root.empty())
+        argv.insert(argv.end(), {"--root", options.root.string()});
+    if (!options.routes.empty())
+        argv.insert(argv.end(), {"--routes", options.routes.string()});
+    if (!options.tlsCert.empty())
+        argv.insert(argv.end(),
+                    {"--tls-cert", options.tlsCert.string(), "--tls-key", options.tlsKey.string()});
+    try {
+        m_process.emplace(argv);
+        m_process->closeInput();
+        const auto deadline = std::chrono::steady_clock::now() + kReadyBound;
+        for (;;) {
+            if (auto url = firstLine(ready)) {
+                m_baseUrl = *url;
+                break;
+            }
+            if (m_process->waitFor(std::chrono::milliseconds(0)))
+                throw std::runtime_error("ElementServer: zvsource ended before it listened");
+            if (std::chrono::steady_clock::now() >= deadline)
+                throw std::runtime_error("ElementServer: zvsource did not get ready in time");
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    } catch (...) {
+        m_process.reset();
+        std::filesystem::remove_all(m_dir);
+        throw;
+    }
+}
+
+ElementServer::~ElementServer() {
+    m_process->kill(SIGTERM);
+    // Not ended in time: the child's own destructor kills it for good.
+    m_process->waitFor(kStopBound);
+    m_process.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_dir, ignored);
+}
+
+int ElementServer::port() const {
+    return std::stoi(m_baseUrl.substr(m_baseUrl.rfind(':') + 1));
+}
+
+std::vector<ElementServer::Request> ElementServer::requests() const {
+    std::vector<Request> seen;
+    std::ifstream in(m_dir / "requests.jsonl");
+    std::string line;
+    while (std::getline(in, line)) {
+        const QJsonObject entry = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+        seen.push_back({entry.value(QLatin1String("method")).toString().toStdString(),
+                        entry.value(QLatin1String("path")).toString().toStdString(),
+                        textOrNothing(entry, "User-Agent"), textOrNothing(entry, "If-None-Match"),
+                        textOrNothing(entry, "If-Modified-Since")});
+    }
+    return seen;
+}
+
+std::size_t ElementServer::requestsFor(const std::string& path) const {
+    std::size_t count = 0;
+    for (const Request& request : requests())
+        count += request.path == path ? 1 : 0;
+    return count;
+}
+
+} // namespace zvu::test
