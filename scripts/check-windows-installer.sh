@@ -387,6 +387,7 @@ if check_install all; then
             pass "$daily ran the updater after the fetch and exited with its code: $(daily_codes)"
         else
             fail "$daily exited with $code, its log: $(daily_codes)"
+            tr -d '\r' <"$daily_log" >&2
         fi
         rm -f "$daily_log"
         echo "check-windows-installer: SKIPPED the pass through zvu-daily.cmd: this" \
@@ -429,6 +430,7 @@ if check_install all; then
             pass "the daily log has the pass's lines and both exit codes: $(daily_codes)"
         else
             fail "the daily log $daily_log: $(daily_codes)"
+            tr -d '\r' <"$daily_log" >&2
         fi
     fi
     users_files >"$work/users-files"
