@@ -25,6 +25,8 @@ void showStandardErrorBox(const std::string& message);
 // The same for an error; unattended, an I/O error's box is followed by a hint naming the
 // file, which its fixed message leaves out.
 void showStandardErrorBox(const std::exception& error);
+// The same with a hint of its own (nothing when empty) after the box.
+void showStandardErrorBox(const std::string& message, const std::string& hint);
 
 // Runs an event handler; an error escaping it ends the handler and goes to the standard
 // error box. The toolkit (Qt, or Windows' window procedures) must never see an exception.

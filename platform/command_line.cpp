@@ -3,6 +3,7 @@
 #include "command_line_platform.h"
 #include "config_dir.h"
 
+#include <algorithm>
 #include <string_view>
 
 #ifndef ZVU_VERSION
@@ -11,11 +12,36 @@
 
 namespace zvu::platform {
 
+namespace {
+
+// Lines after the first moved right by columns spaces.
+std::string indented(std::string_view lines, std::size_t columns) {
+    std::string result;
+    for (std::size_t at = 0; at < lines.size();) {
+        const std::size_t end = std::min(lines.find('\n', at), lines.size() - 1) + 1;
+        if (at > 0)
+            result.append(columns, ' ');
+        result.append(lines.substr(at, end - at));
+        at = end;
+    }
+    return result;
+}
+
+} // namespace
+
 CommandLine parseCommandLine(int argc, const char* const* argv) {
+    return parseCommandLine(argc, argv, ProgramUsage{"", "", ""});
+}
+
+CommandLine parseCommandLine(int argc, const char* const* argv, const ProgramUsage& usage) {
     CommandLine result;
     for (int i = 1; i < argc && result.request == CommandLine::Request::Run; ++i) {
         const std::string_view argument = argv[i] != nullptr ? argv[i] : "";
-        if (argument == "--help") {
+        if (argument == "--unattended" && usage.unattendedHelp != nullptr) {
+            result.unattended = true;
+            continue;
+        }
+        if (argument == "--help" || command_line_platform::asksForHelp(argument)) {
             result.request = CommandLine::Request::Help;
             continue;
         }
@@ -49,10 +75,16 @@ std::optional<CommandLineAnswer> commandLineAnswer(const CommandLine& commandLin
     case CommandLine::Request::Help: {
         // Only the path is worked out: the file itself is not looked at.
         const std::string settings = resolveProfilePath("ZVU.INI").string();
-        std::string text = "Usage: " + name + " [--help | --version]\n\n" + usage.description +
-                           "\n"
-                           "  --help     show this text and exit\n"
-                           "  --version  show the version and exit\n";
+        const bool unattended = usage.unattendedHelp != nullptr;
+        std::string text = "Usage: " + name + (unattended ? " [--unattended]" : "") +
+                           " [--help | --version]\n\n" + usage.description + "\n";
+        if (unattended)
+            text += "  --unattended  " + indented(usage.unattendedHelp, 16) +
+                    "  --help        show this text and exit\n"
+                    "  --version     show the version and exit\n";
+        else
+            text += "  --help     show this text and exit\n"
+                    "  --version  show the version and exit\n";
         text += command_line_platform::toolkitOptionsHelp();
         text += "\nSettings: " + settings + "\n\nExit codes:\n" + usage.exitCodes;
         if (const std::string more = command_line_platform::moreHelp(name); !more.empty())

@@ -17,20 +17,28 @@ struct CommandLine {
     // they say which display the program is to use.
     std::optional<std::string> platform;
     std::optional<std::string> display;
+    // --unattended, for a program that has it: no boxes, whatever the display.
+    bool unattended = false;
 };
-
-// No argument runs the program. --help and --version are ours; the window toolkit's own
-// options are left to it (Qt's -platform, -display, -style, -geometry, -reverse, ...; also
-// spelled with "--"; Win32 has none); anything else is refused. The first of --help,
-// --version or a refused argument decides.
-CommandLine parseCommandLine(int argc, const char* const* argv);
 
 // What a program says about itself in --help and --version.
 struct ProgramUsage {
     const char* name;        // "zvupdate"
     const char* description; // what it does, lines ending with '\n'
     const char* exitCodes;   // its exit codes, lines ending with '\n'
+    // Whether the program takes --unattended, and what --help says of it (lines ending with
+    // '\n', the first after the option's name).
+    const char* unattendedHelp = nullptr;
 };
+
+// No argument runs the program. --help and --version are ours (on Windows "/?" too), and
+// --unattended where the usage has it; the window toolkit's own options are left to it (Qt's
+// -platform, -display, -style, -geometry, -reverse, ...; also spelled with "--"; Win32 has
+// none); anything else is refused. The first of --help, --version or a refused argument
+// decides.
+CommandLine parseCommandLine(int argc, const char* const* argv, const ProgramUsage& usage);
+// The same for a program without --unattended.
+CommandLine parseCommandLine(int argc, const char* const* argv);
 
 constexpr int kExitUsage = 64; // a bad command line (EX_USAGE)
 

@@ -16,6 +16,9 @@ struct ToolkitOption {
 // The toolkit's option that argument is, or nothing.
 std::optional<ToolkitOption> toolkitOption(std::string_view argument);
 
+// Whether argument is the platform's own way of asking for help ("/?" on Windows).
+bool asksForHelp(std::string_view argument);
+
 // What --help says about the toolkit's options: lines ending with '\n', or nothing.
 std::string_view toolkitOptionsHelp();
 

@@ -57,6 +57,10 @@ std::optional<ToolkitOption> toolkitOption(std::string_view argument) {
     return std::nullopt;
 }
 
+bool asksForHelp(std::string_view) {
+    return false;
+}
+
 std::string_view toolkitOptionsHelp() {
     return "Qt's standard options (-platform, -display, -style, ...) go to Qt.\n";
 }

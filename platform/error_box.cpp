@@ -5,11 +5,11 @@
 #include "message_box.h"
 #include "session.h"
 
+#include <algorithm>
+
 namespace zvu::platform {
 
-namespace {
-
-void showErrorBox(const std::string& message, const std::string& hint) {
+void showStandardErrorBox(const std::string& message, const std::string& hint) {
     BoxRequest request;
     request.caption = applicationTitle();
     request.text = message + ".";
@@ -24,17 +24,23 @@ void showErrorBox(const std::string& message, const std::string& hint) {
         requestExit(1);
 }
 
-} // namespace
+BoxButton answerBoxUnattended(const BoxRequest& request) {
+    printErrorLine(request.caption + ": " + request.text);
+    const auto& buttons = request.buttons;
+    if (std::find(buttons.begin(), buttons.end(), BoxButton::Abort) != buttons.end())
+        return BoxButton::Abort;
+    return BoxButton::Ok;
+}
 
 void showStandardErrorBox(const std::string& message) {
-    showErrorBox(message, {});
+    showStandardErrorBox(message, {});
 }
 
 void showStandardErrorBox(const std::exception& error) {
     const auto* ioError = dynamic_cast<const IoError*>(&error);
-    showErrorBox(error.what(), ioError != nullptr && !ioError->fileName().empty()
-                                   ? "the file was " + ioError->fileName()
-                                   : std::string());
+    showStandardErrorBox(error.what(), ioError != nullptr && !ioError->fileName().empty()
+                                           ? "the file was " + ioError->fileName()
+                                           : std::string());
 }
 
 } // namespace zvu::platform

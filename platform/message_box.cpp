@@ -6,8 +6,6 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
-#include <algorithm>
-#include <cstdio>
 #include <map>
 
 namespace zvu::platform {
@@ -40,22 +38,11 @@ QString caption(BoxButton button) {
     return QStringLiteral("OK");
 }
 
-// Nobody is there to answer: say what the box says and take the answer that ends the
-// operation, Abort where the box has one.
-BoxButton answerUnattended(const BoxRequest& request) {
-    std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
-    std::fflush(stderr);
-    const auto& buttons = request.buttons;
-    if (std::find(buttons.begin(), buttons.end(), BoxButton::Abort) != buttons.end())
-        return BoxButton::Abort;
-    return BoxButton::Ok;
-}
-
 } // namespace
 
 std::optional<BoxButton> showBox(const BoxRequest& request) {
     if (unattended())
-        return answerUnattended(request);
+        return answerBoxUnattended(request);
     QMessageBox box(toQtIcon(request.icon), toQString(request.caption), QString());
     // A message may quote a file name or a value: never take it for markup.
     box.setTextFormat(Qt::PlainText);

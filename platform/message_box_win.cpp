@@ -1,5 +1,7 @@
 #include "message_box.h"
 
+#include "session.h"
+
 #include <windows.h>
 
 #include <commctrl.h>
@@ -167,6 +169,8 @@ std::optional<BoxButton> showTaskDialog(const BoxRequest& request) {
 } // namespace
 
 std::optional<BoxButton> showBox(const BoxRequest& request) {
+    if (unattended())
+        return answerBoxUnattended(request);
     const ThreadWindowsDisabled modal;
     const bool plainOk = request.buttons == std::vector<BoxButton>{BoxButton::Ok} &&
                          request.closeCountsAs == BoxButton::Ok;

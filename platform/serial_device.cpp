@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -155,6 +157,42 @@ std::optional<std::size_t> outputQueued(int fd) {
     return static_cast<std::size_t>(std::max(queued, 0));
 }
 
+// The descriptors of the open devices, for a stop signal's handler: plain atomics, which a
+// handler may read. A slot holds descriptor + 1, 0 when free.
+std::array<std::atomic<int>, 8> g_openDevices{};
+
+void noteOpen(int fd) {
+    for (std::atomic<int>& slot : g_openDevices) {
+        int free = 0;
+        if (slot.compare_exchange_strong(free, fd + 1))
+            return;
+    }
+}
+
+void noteClosed(int fd) {
+    for (std::atomic<int>& slot : g_openDevices) {
+        int held = fd + 1;
+        if (slot.compare_exchange_strong(held, 0))
+            return;
+    }
+}
+
+extern "C" void releaseThenStop(int signalNumber) {
+    for (std::atomic<int>& slot : g_openDevices) {
+        if (const int held = slot.exchange(0); held > 0) {
+            ioctl(held - 1, TIOCNXCL);
+            ::close(held - 1);
+        }
+    }
+    // Ended by the signal itself, as it would have been: the shell says 128 + its number and
+    // a service manager sees a stop, not a failure. It is blocked until this returns.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(signalNumber, &standard, nullptr);
+    raise(signalNumber);
+}
+
 void pauseBriefly(Clock::time_point deadline) {
     const auto left = deadline - Clock::now();
     std::this_thread::sleep_for(std::min<Clock::duration>(left, std::chrono::milliseconds(2)));
@@ -187,6 +225,19 @@ void SerialDevice::setOutputQueueQuery(OutputQueueQuery query) {
     m_outputQueue = std::move(query);
 }
 
+void releasePortsOnStop() {
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction before {};
+        if (sigaction(signalNumber, nullptr, &before) != 0 || before.sa_handler == SIG_IGN)
+            continue; // nohup's SIGHUP, a background job's SIGINT
+        struct sigaction release {};
+        release.sa_handler = releaseThenStop;
+        // Nothing else runs in the handler's middle, another stop signal included.
+        sigfillset(&release.sa_mask);
+        sigaction(signalNumber, &release, nullptr);
+    }
+}
+
 bool SerialDevice::open(const std::string& path, std::int32_t baud) {
     close();
     m_lastError = {};
@@ -200,6 +251,8 @@ bool SerialDevice::open(const std::string& path, std::int32_t baud) {
         m_lastError = SystemError{errno == EWOULDBLOCK ? EBUSY : errno, "lock " + path};
         return false;
     }
+    // Noted before the flag is set, so a stop signal from here on clears it.
+    noteOpen(fd.get());
     ioctl(fd.get(), TIOCEXCL);
     m_fd = std::move(fd);
     m_path = path;
@@ -215,6 +268,7 @@ void SerialDevice::close() {
         // while anyone else keeps the line open and refuse every later open but root's, ours
         // included.
         ioctl(m_fd.get(), TIOCNXCL);
+        noteClosed(m_fd.get());
         m_fd.reset();
     }
     m_path.clear();

@@ -62,4 +62,12 @@ private:
     OutputQueueQuery m_outputQueue;
 };
 
+// From now on a stop by SIGINT, SIGTERM or SIGHUP (Ctrl-C, systemctl stop, a closed
+// terminal) first releases every open SerialDevice as close() does, the exclusive flag
+// cleared, and then ends the program by that signal as before (a shell's 128 + its number).
+// A signal the program was started with ignored stays ignored. On Windows the console's
+// Ctrl-C and Ctrl-Break (exit code 130), its closing (129), log-off and shut-down (143) do
+// the same. For a program's entry; the release does only what is safe in a signal handler.
+void releasePortsOnStop();
+
 } // namespace zvu::platform

@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -76,7 +78,55 @@ bool setTimeouts(HANDLE port, std::size_t bytes, DWORD rate) {
     return ::SetCommTimeouts(port, &timeouts) != 0;
 }
 
+// The handles of the open ports, for the console's stop handler, which runs on a thread of
+// its own. A slot holds the handle as a descriptor + 1, 0 when free.
+std::array<std::atomic<int>, 8> g_openDevices{};
+
+void noteOpen(int fd) {
+    for (std::atomic<int>& slot : g_openDevices) {
+        int free = 0;
+        if (slot.compare_exchange_strong(free, fd + 1))
+            return;
+    }
+}
+
+void noteClosed(int fd) {
+    for (std::atomic<int>& slot : g_openDevices) {
+        int held = fd + 1;
+        if (slot.compare_exchange_strong(held, 0))
+            return;
+    }
+}
+
+// The exit codes a shell gives for the POSIX signals of the same meaning.
+BOOL WINAPI releaseThenStop(DWORD event) {
+    UINT code = 0;
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+        code = 130;
+        break;
+    case CTRL_CLOSE_EVENT:
+        code = 129;
+        break;
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+        code = 143;
+        break;
+    default:
+        return FALSE;
+    }
+    for (std::atomic<int>& slot : g_openDevices)
+        if (const int held = slot.exchange(0); held > 0)
+            ::CloseHandle(toHandle(held - 1));
+    ::ExitProcess(code);
+}
+
 } // namespace
+
+void releasePortsOnStop() {
+    ::SetConsoleCtrlHandler(releaseThenStop, TRUE);
+}
 
 SerialDevice::~SerialDevice() {
     close();
@@ -107,6 +157,7 @@ bool SerialDevice::open(const std::string& path, std::int32_t baud) {
         m_lastError = win32::lastError("open " + path);
         return false;
     }
+    noteOpen(toDescriptor(port));
     m_fd.reset(toDescriptor(port));
     m_path = path;
     const DWORD rate = setLine(port, baud);
@@ -118,6 +169,8 @@ bool SerialDevice::open(const std::string& path, std::int32_t baud) {
 }
 
 void SerialDevice::close() {
+    if (m_fd.valid())
+        noteClosed(m_fd.get());
     m_fd.reset();
     m_path.clear();
 }

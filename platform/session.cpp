@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <optional>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace zvu::platform {
 
@@ -76,18 +80,78 @@ bool waylandDisplayAccepts(const std::string& name) {
     return true;
 }
 
+// The platform names of QT_QPA_PLATFORM or -platform: a list separated by ';', each name
+// possibly followed by ':' and its options.
+std::vector<std::string_view> platformNames(std::string_view list) {
+    std::vector<std::string_view> names;
+    while (!list.empty()) {
+        const std::size_t end = list.find(';');
+        std::string_view entry = list.substr(0, end);
+        entry = entry.substr(0, entry.find(':'));
+        if (!entry.empty())
+            names.push_back(entry);
+        list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
+    }
+    return names;
+}
+
 // The one process-wide switch; set once by a program entry before any window exists.
 bool g_unattended = false;
+
+// Whether the descriptor is the stream systemd connected to the journal: JOURNAL_STREAM
+// names its device and inode, and a stream redirected later is another file.
+bool goesToJournal(int fd) {
+    const std::optional<std::string> stream = variable("JOURNAL_STREAM");
+    struct stat info {};
+    if (!stream || fstat(fd, &info) != 0)
+        return false;
+    return *stream == std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+}
+
+// Journal priorities (syslog levels).
+constexpr const char* kError = "<3>";
+constexpr const char* kWarning = "<4>";
+constexpr const char* kInfo = "<6>";
+
+void writeLine(std::FILE* stream, const char* priority, const std::string& line) {
+    if (goesToJournal(fileno(stream)))
+        std::fputs(priority, stream);
+    std::fwrite(line.data(), 1, line.size(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
 
 } // namespace
 
 DisplayCheck checkDisplay(const CommandLine& commandLine) {
     using Outcome = DisplayCheck::Outcome;
-    if (commandLine.platform || variable("QT_QPA_PLATFORM"))
-        return {Outcome::PlatformGiven, {}};
     const std::optional<std::string> x =
         commandLine.display ? commandLine.display : variable("DISPLAY");
     const std::optional<std::string> wayland = variable("WAYLAND_DISPLAY");
+    const std::optional<std::string> platform =
+        commandLine.platform ? commandLine.platform : variable("QT_QPA_PLATFORM");
+    if (platform) {
+        // Qt tries the platforms of a list in turn and aborts when none starts. A display
+        // platform is taken only when its display answers; any other (offscreen, vnc, ...)
+        // as given.
+        std::string tried;
+        for (const std::string_view entry : platformNames(*platform)) {
+            if (entry == "xcb") {
+                if (x && xDisplayAccepts(*x))
+                    return {Outcome::Reachable, {}};
+                tried = tried.empty() && x ? *x : tried;
+            } else if (entry.starts_with("wayland")) {
+                // Without WAYLAND_DISPLAY the client library takes this one.
+                const std::string name = wayland.value_or("wayland-0");
+                if (waylandDisplayAccepts(name))
+                    return {Outcome::Reachable, {}};
+                tried = tried.empty() ? name : tried;
+            } else {
+                return {Outcome::PlatformGiven, {}};
+            }
+        }
+        return {tried.empty() ? Outcome::NoneNamed : Outcome::Unreachable, tried};
+    }
     if (!x && !wayland)
         return {Outcome::NoneNamed, {}};
     if ((x && xDisplayAccepts(*x)) || (wayland && waylandDisplayAccepts(*wayland)))
@@ -103,12 +167,36 @@ bool unattended() {
     return g_unattended;
 }
 
+bool writeToStandardStream(StandardStream stream, const std::string& text) {
+    std::FILE* file = stream == StandardStream::Error ? stderr : stdout;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fflush(file) == 0 && written;
+}
+
+void printLogLine(const std::string& line) {
+    if (g_unattended)
+        writeLine(stdout, kInfo, line);
+}
+
+void printErrorLine(const std::string& line) {
+    if (g_unattended)
+        writeLine(stderr, kError, line);
+}
+
+void printLogAndErrorLine(const std::string& line) {
+    if (!g_unattended)
+        return;
+    // Both streams are one stream in the journal (a unit's default): the line once there.
+    if (!goesToJournal(STDOUT_FILENO) || !goesToJournal(STDERR_FILENO))
+        writeLine(stdout, kInfo, line);
+    writeLine(stderr, kError, line);
+}
+
 void printHint(const std::string& text) {
     if (!g_unattended)
         return;
     const QByteArray program = QCoreApplication::applicationName().toLocal8Bit();
-    std::fprintf(stderr, "%s: hint: %s\n", program.constData(), text.c_str());
-    std::fflush(stderr);
+    writeLine(stderr, kWarning, program.toStdString() + ": hint: " + text);
 }
 
 } // namespace zvu::platform

@@ -15,13 +15,28 @@
 #include "message_box.h"
 #include "session.h"
 #include "settings_names.h"
+#include "system_error.h"
 #include "text_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <utility>
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace zvupdate {
 
@@ -89,8 +104,13 @@ bool isDirectory(const std::string& path) {
     return std::filesystem::is_directory(path, error);
 }
 
-// Where "COM<n>" led, for the hint beside "Error opening COM<n>".
+// Where "COM<n>" led, for the hint beside "Error opening COM<n>". Windows names its ports
+// itself: nothing to say there.
 std::string comDeviceHint(std::int32_t port) {
+#ifdef _WIN32
+    (void)port;
+    return {};
+#else
     const std::string name = "COM" + std::to_string(port);
     const std::optional<std::string> device = platform::resolveComDevice(port);
     if (!device)
@@ -104,6 +124,38 @@ std::string comDeviceHint(std::int32_t port) {
     if (!error)
         return name + " is " + *device + " -> " + target.string();
     return name + " is " + *device;
+#endif
+}
+
+// When the device's mode keeps this user out: the group that may use it, and that a new
+// group counts only for what is started after the next login.
+std::string permissionHint(std::int32_t port) {
+#ifdef _WIN32
+    (void)port;
+    return {};
+#else
+    const std::optional<std::string> device = platform::resolveComDevice(port);
+    if (!device || ::access(device->c_str(), R_OK | W_OK) == 0 || errno != EACCES)
+        return {};
+    std::string group = "dialout";
+    struct stat info {};
+    if (::stat(device->c_str(), &info) == 0)
+        if (const ::group* entry = ::getgrgid(info.st_gid); entry != nullptr && entry->gr_gid != 0)
+            group = entry->gr_name;
+    return "members of the group " + group + " may use " + *device + ": 'sudo usermod -aG " +
+           group +
+           " $USER', then log in again; a timer's runs get the group once the user's "
+           "service manager restarts (log out of every session, or reboot)";
+#endif
+}
+
+// The system's reason for the failure just seen.
+std::string lastSystemReason() {
+#ifdef _WIN32
+    return platform::SystemError{static_cast<int>(::GetLastError()), {}}.reason();
+#else
+    return platform::SystemError{errno, {}}.reason();
+#endif
 }
 
 vcl::TGroupBox* makeGroupBox(vcl::TForm* parent, const char* name, int left, int top, int width,
@@ -218,6 +270,9 @@ void TForm1::Timer1Timer() {
     platform::runGuarded([this, &passEvents] {
         try {
             RunUpdate();
+        } catch (const settings::SettingsWriteError& error) {
+            passEvents.runDeferred();
+            platform::showStandardErrorBox(error.what(), m_settingsWriteHint);
         } catch (...) {
             passEvents.runDeferred(); // the error box comes after all that was read is shown
             throw;
@@ -232,21 +287,14 @@ void TForm1::FormCreate() {
 void TForm1::AddLog(const std::string& line) {
     Memo1->AddLine(line);
     // Unattended, nobody sees the window: standard output carries the log as it grows.
-    if (platform::unattended()) {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-    }
+    platform::printLogLine(line);
 }
 
 void TForm1::logDeviceFailure(const std::string& line) {
-    AddLog(line);
+    Memo1->AddLine(line);
     m_deviceStepFailed = true;
     // Standard output is often thrown away by a scheduler; standard error is mailed.
-    if (platform::unattended()) {
-        std::fprintf(stderr, "%s\n", line.c_str());
-        std::fflush(stderr);
-    }
+    platform::printLogAndErrorLine(line);
 }
 
 std::string TForm1::startTimeText(const platform::DateTime& local) const {
@@ -317,9 +365,8 @@ void TForm1::RunUpdate() {
     AddLog(kSeparatorLine);
     saveLog();
     Pause(5000);
-    // A scheduler learns from the exit code that the box got nothing; with a display the
-    // program always ends with 0.
-    if (m_deviceStepFailed && platform::unattended())
+    // A scheduler (or a script) learns from the exit code that the box got nothing.
+    if (m_deviceStepFailed)
         platform::requestExit(3);
     else
         platform::requestQuit();
@@ -346,10 +393,7 @@ bool TForm1::CheckFrequencyFile() {
                                 "appended to it directly");
     }
     // A scheduler tells this ending from a completed pass by the exit code.
-    if (platform::unattended())
-        platform::requestExit(2);
-    else
-        platform::requestQuit();
+    platform::requestExit(2);
     return false;
 }
 
@@ -447,7 +491,10 @@ bool TForm1::openPort() {
         return true;
     logDeviceFailure("Error opening COM" + std::to_string(Com->Port()) + ": " +
                      Com->LastErrorText());
-    platform::printHint(comDeviceHint(Com->Port()));
+    if (const std::string hint = comDeviceHint(Com->Port()); !hint.empty())
+        platform::printHint(hint);
+    if (const std::string hint = permissionHint(Com->Port()); !hint.empty())
+        platform::printHint(hint);
     return false;
 }
 
@@ -488,8 +535,17 @@ void TForm1::UploadElements() {
     Pause(4000);
     if (Form2 != nullptr)
         Form2->hideMonitor();
-    settings::SettingsFile(settings::kFileName)
-        .WriteText(settings::kSectionFile, settings::kKeyLastFile, NewestElementFile);
+    try {
+        settings::SettingsFile(settings::kFileName)
+            .WriteText(settings::kSectionFile, settings::kKeyLastFile, NewestElementFile);
+    } catch (const settings::SettingsWriteError&) {
+        // The box's text names neither the place nor the cause.
+        const std::string reason = lastSystemReason();
+        m_settingsWriteHint = "the settings file was " +
+                              platform::resolveProfilePath(settings::kFileName).string() + " (" +
+                              reason + ")";
+        throw;
+    }
 }
 
 bool TForm1::runUploadDialogue() {

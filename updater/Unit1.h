@@ -127,6 +127,8 @@ private:
     zvu::platform::Clock& m_clock;
     zvu::platform::LocaleSeparators m_separators;
     bool m_deviceStepFailed = false;
+    // Where the settings could not be written, and why, for the hint after the box.
+    std::string m_settingsWriteHint;
     // While the pass runs: how its pauses treat events.
     zvu::vcl::PassEvents* m_passEvents = nullptr;
 };

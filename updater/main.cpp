@@ -2,6 +2,7 @@
 #include "application.h"
 #include "command_line.h"
 #include "run_updater.h"
+#include "serial_device.h"
 #include "session.h"
 #include "zvupdate_about.h"
 
@@ -23,37 +24,48 @@ void keepSeriousQtMessages(QtMsgType type, const QMessageLogContext& context,
         g_qtDefaultHandler(type, context, message);
 }
 
-const std::string kDescription = std::string(zvupdate::kAbout) +
-                                 " Without a display it runs unattended: the log\n"
-                                 "on standard output, messages on standard error.\n";
+const std::string kDescription =
+    std::string(zvupdate::kAbout) +
+    "\nWithout a display, or with --unattended, it runs unattended: no boxes, the log\n"
+    "on standard output, messages and hints on standard error.\n";
 
 const zvu::platform::ProgramUsage kUsage{
     "zvupdate",
     kDescription.c_str(),
-    "  0   the pass completed (with a display: always)\n"
-    "  1   a failure stopped the pass (unattended)\n"
-    "  2   Freq.dat is missing from the element directory (unattended)\n"
-    "  3   the pass completed but the port could not be opened or written (unattended)\n"
-    "  64  a bad command line\n",
+    "  0    the pass completed\n"
+    "  1    a failure stopped the pass (unattended; with a display the box waits)\n"
+    "  2    Freq.dat is missing from the element directory\n"
+    "  3    the pass completed, but the port could not be opened or written\n"
+    "  64   a bad command line\n"
+    "  129, 130, 143\n"
+    "       stopped by SIGHUP, SIGINT (Ctrl-C) or SIGTERM; the port is released\n",
+    "run without boxes, with or without a display, as a\n"
+    "scheduler's run does (cron, a systemd timer)\n",
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
     // Before anything else: a question or a typing error must never start an upload.
-    const zvu::platform::CommandLine commandLine = zvu::platform::parseCommandLine(argc, argv);
+    const zvu::platform::CommandLine commandLine =
+        zvu::platform::parseCommandLine(argc, argv, kUsage);
     if (const auto exitCode = zvu::platform::answerCommandLine(commandLine, kUsage))
         return *exitCode;
 
-    // Started by a scheduler without a display, or with one named that nobody runs (cron's
-    // DISPLAY=:0 while nobody is logged in): run offscreen, echo the log to standard output
-    // and let boxes answer themselves, so nothing waits for a person.
-    const bool unattended = !zvu::platform::checkDisplay(commandLine).usable();
+    // Asked to (--unattended), started by a scheduler without a display, or with one named
+    // that nobody runs (cron's DISPLAY=:0 while nobody is logged in, a Wayland platform with
+    // no compositor): run offscreen, echo the log to standard output and let boxes answer
+    // themselves, so nothing waits for a person. The display is not even tried when asked
+    // to, so a display that refuses has no say on standard error.
+    const bool unattended =
+        commandLine.unattended || !zvu::platform::checkDisplay(commandLine).usable();
     if (unattended) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         g_qtDefaultHandler = qInstallMessageHandler(keepSeriousQtMessages);
     }
     zvu::platform::setUnattended(unattended);
+    // A stop (Ctrl-C, systemctl stop, a time-out) must not leave the line locked.
+    zvu::platform::releasePortsOnStop();
 
     QApplication app(argc, argv);
     // Ties the windows to the installed desktop entry (its name and icon).

@@ -1,30 +1,46 @@
 // zvupdate on Windows: one pass over the element directory and the box, then it ends. The
-// same windows and pass as on Linux; Windows always has a desktop, so no unattended runs.
+// same windows and pass as on Linux; Windows always has a desktop, so an unattended run
+// (Task Scheduler's) is asked for with --unattended.
 #include "application.h"
 #include "command_line.h"
 #include "run_updater.h"
+#include "serial_device.h"
+#include "session.h"
 #include "zvupdate_about.h"
 
 #include <string>
 
 namespace {
 
-const std::string kDescription = std::string(zvupdate::kAbout) + "\n";
+const std::string kDescription =
+    std::string(zvupdate::kAbout) +
+    "\nWith --unattended it shows no boxes: the log on standard output, messages and\n"
+    "hints on standard error. From cmd, use start /wait to read the exit code.\n";
 
 const zvu::platform::ProgramUsage kUsage{
     "zvupdate",
     kDescription.c_str(),
-    "  0   the program ended\n"
-    "  64  a bad command line\n",
+    "  0    the pass completed\n"
+    "  1    a failure stopped the pass (unattended; otherwise the box waits)\n"
+    "  2    Freq.dat is missing from the element directory\n"
+    "  3    the pass completed, but the port could not be opened or written\n"
+    "  64   a bad command line\n"
+    "  129, 130, 143\n"
+    "       its console closed, Ctrl-C or Ctrl-Break, log-off; the port is released\n",
+    "run without boxes, as a scheduled task must\n",
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
     // Before anything else: a question or a typing error must never start an upload.
-    const zvu::platform::CommandLine commandLine = zvu::platform::parseCommandLine(argc, argv);
+    const zvu::platform::CommandLine commandLine =
+        zvu::platform::parseCommandLine(argc, argv, kUsage);
     if (const auto exitCode = zvu::platform::answerCommandLine(commandLine, kUsage))
         return *exitCode;
+
+    zvu::platform::setUnattended(commandLine.unattended);
+    zvu::platform::releasePortsOnStop();
 
     return zvupdate::runUpdater();
 }

@@ -318,9 +318,13 @@ TEST(DisplayCheck, ANamedDisplayThatNobodyRunsCountsAsNone) {
         {nullptr, nullptr, deadWayland, {}, {}, Outcome::Unreachable, deadWayland},
         {nullptr, deadX, deadWayland, {}, {}, Outcome::Unreachable, deadX},
         {nullptr, nullptr, nullptr, {}, ":5988", Outcome::Unreachable, ":5988"},
-        // A platform the user names is the user's choice.
+        // A platform the user names is the user's choice; a display platform still needs
+        // its display (Qt would abort), the first of a list that answers.
         {"offscreen", deadX, nullptr, {}, {}, Outcome::PlatformGiven, ""},
-        {nullptr, deadX, nullptr, "xcb", {}, Outcome::PlatformGiven, ""},
+        {nullptr, deadX, nullptr, "xcb", {}, Outcome::Unreachable, deadX},
+        {"wayland", nullptr, deadWayland, {}, {}, Outcome::Unreachable, deadWayland},
+        {"wayland-egl;xcb:nograb", deadX, deadWayland, {}, {}, Outcome::Unreachable, deadWayland},
+        {"xcb;offscreen", deadX, nullptr, {}, {}, Outcome::PlatformGiven, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.x ? c.x : "-") + " " + (c.wayland ? c.wayland : "-"));

@@ -6,6 +6,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "box_answerer.h"
+#include "forked_run.h"
 #include "loop_guard.h"
 #include "pty_box.h"
 #include "session.h"
@@ -16,8 +17,10 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -25,6 +28,8 @@
 #include <regex>
 #include <spawn.h>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -75,8 +80,13 @@ std::string deadXDisplay() {
 // killed at the end if it is still running.
 class Program {
 public:
+    // Shared: standard error goes into standard output's file, as a unit's both streams go
+    // to one journal stream.
+    enum class Streams { Separate, Shared };
+
     Program(const std::string& path, const std::vector<std::string>& environment,
-            const fs::path& outputDir, const std::vector<std::string>& arguments = {})
+            const fs::path& outputDir, const std::vector<std::string>& arguments = {},
+            Streams streams = Streams::Separate)
         : m_stdout(outputDir / "stdout"), m_stderr(outputDir / "stderr") {
         std::vector<std::string> env = environment;
         std::vector<char*> envp;
@@ -94,12 +104,26 @@ public:
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, m_stdout.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, m_stderr.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (streams == Streams::Shared)
+            posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        else
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, m_stderr.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
         // Relative names (an element path of "0") then stay inside the test's directory.
         posix_spawn_file_actions_addchdir_np(&actions, outputDir.c_str());
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        // The stop signals as a terminal or a service manager leaves them, whatever the
+        // test runner ignores.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t stops;
+        sigemptyset(&stops);
+        for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP})
+            sigaddset(&stops, signalNumber);
+        posix_spawnattr_setsigdefault(&attributes, &stops);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        if (posix_spawn(&m_pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
             m_pid = -1;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Program() {
@@ -112,6 +136,10 @@ public:
     Program& operator=(const Program&) = delete;
 
     bool started() const { return m_pid > 0; }
+    void signal(int signalNumber) const {
+        if (m_pid > 0)
+            kill(m_pid, signalNumber);
+    }
     bool running() {
         if (m_pid <= 0)
             return false;
@@ -172,9 +200,10 @@ protected:
     std::string elementPath() const { return elements.string() + "/"; }
 
     std::unique_ptr<Program> startUpdater(const std::vector<std::string>& extra = {},
-                                          const std::vector<std::string>& arguments = {}) {
+                                          const std::vector<std::string>& arguments = {},
+                                          Program::Streams streams = Program::Streams::Separate) {
         auto program = std::make_unique<Program>(ZVUPDATE_PATH, schedulerEnvironment(extra),
-                                                 config.root(), arguments);
+                                                 config.root(), arguments, streams);
         EXPECT_TRUE(program->started());
         return program;
     }
@@ -311,6 +340,158 @@ TEST_F(UnattendedRun, LineThatFailsDuringTheDialogueEndsWithThree) {
     EXPECT_EQ(log[4], errors[0]);
 }
 
+// The terminal's exclusive flag as another opener of the line reads it (root's open passes
+// it).
+bool exclusiveFlag(const std::string& slave) {
+    const int fd = ::open(slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    int flag = -1;
+    if (fd >= 0) {
+        ioctl(fd, TIOCGEXCL, &flag);
+        ::close(fd);
+    }
+    return flag != 0;
+}
+
+// What an ordinary account meets when it opens the line now: "" when it may.
+std::string ordinaryUsersOpen(const std::string& slave) {
+    const auto open = [&] {
+        const int fd = ::open(slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        const std::string error = fd < 0 ? std::strerror(errno) : "";
+        if (fd >= 0)
+            ::close(fd);
+        return error;
+    };
+    if (::getuid() != 0)
+        return open();
+    handToUnprivileged(slave); // the terminal's mode is not what is tested
+    ForkedResult result = runForked(
+        [&](Report& report) {
+            becomeUnprivileged();
+            report["error"] = open();
+        },
+        std::chrono::duration_cast<std::chrono::seconds>(kStartBound));
+    return result.ended ? result.report["error"] : "the open did not end";
+}
+
+// Ctrl-C, systemctl stop or a closed terminal in the middle of an upload: the port is
+// released as an orderly close releases it, so the next pass (anyone's) can open it while
+// the box, as terminal programs do, keeps the line open.
+TEST_F(UnattendedRun, StopSignalDuringTheUploadReleasesThePortAndEndsByTheSignal) {
+    const struct {
+        int signalNumber;
+        int exitCode;
+        std::vector<std::string> environment;
+    } cases[] = {
+        {SIGTERM, 143, {}},
+        {SIGINT, 130, {"QT_QPA_PLATFORM=offscreen"}}, // with a display
+        {SIGHUP, 129, {}},
+    };
+    writeIni("3", /*time=*/true, /*kepler=*/true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(strsignal(c.signalNumber));
+        PtyBox box(config.portsDir(), 3);
+        auto updater = startUpdater(c.environment);
+        // "Q\r", then a second's pause: the port is open and held exclusively.
+        ASSERT_TRUE(box.waitForTotal(2, kPassBound)) << updater->err();
+        ASSERT_TRUE(exclusiveFlag(box.slavePath()));
+        updater->signal(c.signalNumber);
+        EXPECT_EQ(updater->waitForExit(kStartBound), c.exitCode) << updater->err();
+        EXPECT_FALSE(exclusiveFlag(box.slavePath()));
+        EXPECT_EQ(ordinaryUsersOpen(box.slavePath()), "");
+    }
+}
+
+// The options of a scheduled run: --unattended makes one with or without a display, and a
+// platform that cannot start (Wayland without a compositor, as /etc/environment may give
+// cron) makes one instead of aborting.
+TEST_F(UnattendedRun, UnattendedOptionAndDisplaysThatCannotStartGiveAnUnattendedRun) {
+    fs::remove(elements / "Freq.dat");
+    writeIni("3", /*time=*/true, /*kepler=*/true);
+    const std::string runtimeDir = "XDG_RUNTIME_DIR=" + config.root().string();
+    const struct {
+        const char* what;
+        std::vector<std::string> environment;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"--unattended with a platform", {"QT_QPA_PLATFORM=offscreen"}, {"--unattended"}},
+        {"--unattended with a display nobody runs",
+         {"DISPLAY=" + deadXDisplay()},
+         {"--unattended"}},
+        {"Wayland without a compositor", {"QT_QPA_PLATFORM=wayland", runtimeDir}, {}},
+        {"xcb without a server", {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + deadXDisplay()}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto updater = startUpdater(c.environment, c.arguments);
+        EXPECT_EQ(updater->waitForExit(kPassBound), 2) << updater->err();
+        EXPECT_EQ(updater->err(), "Error: Can t Find Freq.dat file in " + elementPath() + "\n");
+        const std::vector<std::string> lines = splitLines(updater->out(), "\n");
+        ASSERT_EQ(lines.size(), 3u) << updater->out();
+        EXPECT_EQ(lines[2], "Freq.Dat file NOT FOUND, Program aborted");
+    }
+}
+
+// With a display too, a script or a scheduler learns from the exit code that the box got
+// nothing; the person at the screen has the log.
+TEST_F(UnattendedRun, WithADisplayAPortThatCannotOpenStillEndsWithThree) {
+    fs::create_directories(config.portsDir());
+    fs::create_symlink("/nonexistent/ttyUSB9", config.portsDir() / "COM3");
+    writeIni("3", /*time=*/true, /*kepler=*/true);
+    auto updater = startUpdater({"QT_QPA_PLATFORM=offscreen"});
+    EXPECT_EQ(updater->waitForExit(kPassBound), 3) << updater->err();
+    // No log and no error lines there (Qt's own notes of the offscreen platform may be).
+    EXPECT_EQ(updater->out(), "");
+    EXPECT_EQ(updater->err().find("COM3"), std::string::npos) << updater->err();
+    const std::vector<std::string> log = splitLines(readFile(elements / "ZVU.LOG"), "\r\n");
+    ASSERT_EQ(log.size(), 8u) << readFile(elements / "ZVU.LOG");
+    EXPECT_EQ(log[4], "Error opening COM3: No such file or directory");
+}
+
+// A systemd unit's standard output and error are one stream to the journal, which
+// JOURNAL_STREAM names: each line once, with the priority journalctl -p selects by. A
+// stream that is not the one named (redirected by the unit's command) stays plain.
+TEST_F(UnattendedRun, UnderSystemdEachLineReachesTheJournalOnceWithItsPriority) {
+    fs::create_directories(config.portsDir());
+    fs::create_symlink("/nonexistent/ttyUSB9", config.portsDir() / "COM3");
+    writeIni("3", /*time=*/true, /*kepler=*/true);
+    const fs::path stream = config.root() / "stdout";
+    config.writeFile("stdout", "");
+    struct stat info {};
+    ASSERT_EQ(::stat(stream.c_str(), &info), 0);
+    const std::string journal = std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+    const std::string failure = "Error opening COM3: No such file or directory";
+    const std::string hint = "zvupdate: hint: COM3 is " + (config.portsDir() / "COM3").string() +
+                             " -> /nonexistent/ttyUSB9";
+    const struct {
+        const char* what;
+        std::string journalStream;
+        std::vector<std::string> tail; // the lines after the start line
+    } cases[] = {
+        {"the journal's stream",
+         journal,
+         {"<6>Last KeplerFile Uploaded: orbs001n.ele", "<6>Last KeplerFile Found  : orbs123n.ele",
+          "<6>Uploaded new kepler file", "<3>" + failure, "<4>" + hint, "<6>Updating clock Zenivox",
+          "<3>" + failure, "<4>" + hint, "<6>" + kSeparator}},
+        {"another stream",
+         "1:1",
+         {"Last KeplerFile Uploaded: orbs001n.ele", "Last KeplerFile Found  : orbs123n.ele",
+          "Uploaded new kepler file", failure, failure, hint, "Updating clock Zenivox", failure,
+          failure, hint, kSeparator}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto updater =
+            startUpdater({"JOURNAL_STREAM=" + c.journalStream}, {}, Program::Streams::Shared);
+        EXPECT_EQ(updater->waitForExit(kPassBound), 3);
+        std::vector<std::string> lines = splitLines(updater->out(), "\n");
+        ASSERT_FALSE(lines.empty());
+        const std::string startPriority = c.journalStream == journal ? "<6>" : "";
+        EXPECT_EQ(lines[0].rfind(startPriority + "Zenivox Updater Started :", 0), 0u) << lines[0];
+        lines.erase(lines.begin());
+        EXPECT_EQ(lines, c.tail);
+    }
+}
+
 // Where the fixed texts say too little for someone new, one hint line follows them.
 TEST_F(UnattendedRun, HintsFollowTheTextsThatLeaveAUserGuessing) {
     const std::string noSlash = elements.string();
@@ -364,7 +545,8 @@ TEST(CommandLineOfBothPrograms, QuestionsAndMistakesAnswerAndTouchNothing) {
         std::string outStart; // what standard output starts with
         std::string err;
     } cases[] = {
-        {updater, {"--help"}, 0, "Usage: zvupdate [--help | --version]\n", ""},
+        {updater, {"--help"}, 0, "Usage: zvupdate [--unattended] [--help | --version]\n", ""},
+        {updater, {"--unattended", "--version"}, 0, "zvupdate (zvu) ", ""},
         {updater, {"--version"}, 0, "zvupdate (zvu) ", ""},
         {updater,
          {"--bogus"},
@@ -378,6 +560,12 @@ TEST(CommandLineOfBothPrograms, QuestionsAndMistakesAnswerAndTouchNothing) {
          "zvupdate: unknown option 'now'\nTry 'zvupdate --help' for more information.\n"},
         {zvuconf, {"--help"}, 0, "Usage: zvuconf [--help | --version]\n", ""},
         {zvuconf, {"--version"}, 0, "zvuconf (zvu) ", ""},
+        {zvuconf,
+         {"--unattended"},
+         64,
+         "",
+         "zvuconf: unknown option '--unattended'\nTry 'zvuconf --help' for more "
+         "information.\n"},
         {zvuconf,
          {"-h"},
          64,
@@ -401,16 +589,26 @@ TEST(CommandLineOfBothPrograms, QuestionsAndMistakesAnswerAndTouchNothing) {
             EXPECT_EQ(program.err(), c.err);
         }
     }
-    const std::string help = [&] {
-        Program program(updater, schedulerEnvironment(), config.root(), {"--help"});
-        program.waitForExit(kStartBound);
-        return program.out();
-    }();
+    const auto helpOf = [&](const std::string& program) {
+        Program run(program, schedulerEnvironment(), config.root(), {"--help"});
+        run.waitForExit(kStartBound);
+        return run.out();
+    };
+    const std::string help = helpOf(updater);
     EXPECT_NE(help.find("Settings: " + config.iniPath().string() + "\n"), std::string::npos)
         << help;
     EXPECT_NE(help.find("man zvupdate"), std::string::npos) << help;
-    for (const char* code : {"  0 ", "  1 ", "  2 ", "  3 ", "  64 "})
+    EXPECT_NE(help.find("\n  --unattended  "), std::string::npos) << help;
+    for (const char* code : {"  0 ", "  1 ", "  2 ", "  3 ", "  64 ", "130", "143"})
         EXPECT_NE(help.find(code), std::string::npos) << code;
+    // A terminal of 80 columns shows every line whole (the settings path is the user's).
+    for (const std::string& text : {help, helpOf(zvuconf)}) {
+        for (const std::string& line : splitLines(text, "\n")) {
+            if (line.rfind("Settings: ", 0) != 0) {
+                EXPECT_LE(line.size(), 79u) << line;
+            }
+        }
+    }
     // No pass, no port, no settings written.
     EXPECT_EQ(box.received(), "");
     EXPECT_EQ(readFile(config.iniPath()), ini);
@@ -443,8 +641,8 @@ TEST(ConfigWithoutDisplay, SaysItNeedsADesktopSessionAndEndsWithOne) {
 }
 
 // With a display, nothing of the above changes what a person sees: the "Error" dialog
-// waits for its answer and the program then quits with the plain quit request.
-TEST(AttendedRun, MissingFrequencyFileIsAPlainQuitAfterTheDialog) {
+// waits for its answer, and the program then ends with the code a scheduler would get.
+TEST(AttendedRun, MissingFrequencyFileEndsWithTwoAfterTheDialog) {
     ASSERT_FALSE(platform::unattended());
     platform::takeExitRequest();
     TempConfig config;
@@ -460,7 +658,7 @@ TEST(AttendedRun, MissingFrequencyFileIsAPlainQuitAfterTheDialog) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     ASSERT_EQ(answerer.seen.size(), 1u);
     EXPECT_EQ(answerer.seen[0].caption, "Error");
-    EXPECT_EQ(platform::takeExitRequest(), 0);
+    EXPECT_EQ(platform::takeExitRequest(), 2);
     zvupdate::ResetGlobalsForTest();
 }
 
@@ -506,10 +704,75 @@ TEST(AttendedRun, PassInsideTheStartUpBoxEndsTheProgramOnceTheBoxIsAnswered) {
             EXPECT_EQ(form.Timer1->timerType(), Qt::PreciseTimer);
             EXPECT_EQ(answered.back(), "Zenivox Updater");
             EXPECT_EQ(answered.size(), frequencyFile ? 1u : 2u);
-            EXPECT_EQ(platform::requestedExitCode(), 0);
+            EXPECT_EQ(platform::requestedExitCode(), frequencyFile ? 0 : 2);
             EXPECT_EQ(fs::exists(config.root() / "ZVU.LOG"), frequencyFile);
 
             // The program entry's loop then ends at once, without the window being shown.
+            const LoopGuard guard;
+            EXPECT_EQ(platform::runMessageLoop(), frequencyFile ? 0 : 2);
+            EXPECT_FALSE(guard.fired());
+            EXPECT_FALSE(form.isVisible());
+        }
+        fs::current_path(savedDirectory);
+        zvupdate::ResetGlobalsForTest();
+    }
+}
+
+// The person closes the start-up box while the pass inside it still runs (in its last
+// pause), the way a window manager closes it: the pass's quit, which comes only later, must
+// still end the program once both are done.
+TEST(AttendedRun, StartUpBoxClosedDuringThePassStillLetsItsQuitEndTheProgram) {
+    const struct {
+        const char* what;
+        bool taken; // the close comes in while the pause takes events (else between them)
+    } cases[] = {{"in a pause", true}, {"between two of its turns", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::setApplicationTitle("Zenivox Updater");
+        platform::takeExitRequest();
+        TempConfig config;
+        config.writeIni("[Settings]\r\nCommport=COM2\r\n");
+        const fs::path savedDirectory = fs::current_path();
+        fs::current_path(config.root());
+        config.writeFile("Freq.dat", "145.800\r\n");
+        zvupdate::ResetGlobalsForTest();
+        TestClock clock;
+        bool closed = false;
+        bool quitBeforeClose = false;
+        clock.onSleep = [&](std::uint32_t ms) {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (ms != 5000 || box == nullptr || closed)
+                return;
+            closed = true;
+            quitBeforeClose = platform::requestedExitCode().has_value();
+            if (c.taken) {
+                QMetaObject::invokeMethod(
+                    box, [box] { box->windowHandle()->close(); }, Qt::QueuedConnection);
+                platform::processMessages();
+            } else {
+                box->windowHandle()->close();
+            }
+        };
+        // Should the box outlive the pass, it is answered (and the test fails) after a bound.
+        QTimer rescue;
+        const auto giveUp = std::chrono::steady_clock::now() + 20s;
+        bool rescued = false;
+        QObject::connect(&rescue, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box != nullptr && std::chrono::steady_clock::now() >= giveUp) {
+                rescued = true;
+                box->buttons().front()->click();
+            }
+        });
+        rescue.start(10);
+        {
+            zvupdate::TForm1 form(clock);
+            rescue.stop();
+            EXPECT_TRUE(closed);
+            EXPECT_FALSE(quitBeforeClose);
+            EXPECT_FALSE(rescued) << "the box stayed after its close";
+            EXPECT_TRUE(fs::exists(config.root() / "ZVU.LOG"));
+            EXPECT_EQ(platform::requestedExitCode(), 0);
             const LoopGuard guard;
             EXPECT_EQ(platform::runMessageLoop(), 0);
             EXPECT_FALSE(guard.fired());
