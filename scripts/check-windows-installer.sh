@@ -375,26 +375,8 @@ if check_install all; then
     daily_codes() { tr -d '\r' <"$daily_log" 2>/dev/null | grep -E '^zv[a-z]+: exit code ' | tr '\n' ' '; }
     fetch_code=""
     [[ " ${programs[*]} " == *" zvufetch "* ]] && fetch_code="zvufetch: exit code 3 "
-    if wine "$instdir\\zvupdate.exe" --help </dev/null 2>&1 | grep -q -- "--unattended"; then
-        run=(wine cmd /c "$daily")
-        what="the daily run $daily (the fetch fails, then a pass against the box on COM2)"
-    else
-        # An updater that does not know --unattended yet refuses it: the script still runs
-        # it after the fetch and hands on its code.
-        code=0
-        timeout 60 wine cmd /c "$daily" </dev/null >"$work/daily.out" 2>&1 || code=$?
-        if [ $code -eq 64 ] && [ "$(daily_codes)" = "${fetch_code}zvupdate: exit code 64 " ]; then
-            pass "$daily ran the updater after the fetch and exited with its code: $(daily_codes)"
-        else
-            fail "$daily exited with $code, its log: $(daily_codes)"
-            tr -d '\r' <"$daily_log" >&2
-        fi
-        rm -f "$daily_log"
-        echo "check-windows-installer: SKIPPED the pass through zvu-daily.cmd: this" \
-             "zvupdate.exe has no --unattended; one pass of zvupdate.exe instead"
-        run=(wine "$instdir\\zvupdate.exe")
-        what="one pass of $instdir\\zvupdate.exe against the box on COM2"
-    fi
+    run=(wine cmd /c "$daily")
+    what="the daily run $daily (the fetch fails, then a pass against the box on COM2)"
     echo "check-windows-installer: $what (about 45 s) ..."
     started=$SECONDS
     code=0
@@ -424,14 +406,12 @@ if check_install all; then
         echo "=== the box's transcript ===" >&2
         cat "$work/box-transcript.txt" >&2
     fi
-    if [ "${run[0]} ${run[1]}" = "wine cmd" ]; then
-        if [ "$(daily_codes)" = "${fetch_code}zvupdate: exit code 0 " ] \
-            && grep -qF "Uploaded new kepler file" "$daily_log"; then
-            pass "the daily log has the pass's lines and both exit codes: $(daily_codes)"
-        else
-            fail "the daily log $daily_log: $(daily_codes)"
-            tr -d '\r' <"$daily_log" >&2
-        fi
+    if [ "$(daily_codes)" = "${fetch_code}zvupdate: exit code 0 " ] \
+        && grep -qF "Uploaded new kepler file" "$daily_log"; then
+        pass "the daily log has the pass's lines and both exit codes: $(daily_codes)"
+    else
+        fail "the daily log $daily_log: $(daily_codes)"
+        tr -d '\r' <"$daily_log" >&2
     fi
     users_files >"$work/users-files"
     check_uninstall all
