@@ -200,6 +200,35 @@ install_check() {
         fail "--version or --help wrote into the home directory: $(find "$home" -mindepth 1)"
     fi
 
+    # The installed service's commands as its user runs them, in its order: a fetch that
+    # fails (its one source a port of this computer that nothing listens on), then the pass,
+    # which ends at once without Freq.dat. Both must take the arguments the unit gives them.
+    mkdir -p "$home/.config/zvu" "$home/keps"
+    printf '%s\r\n' "[File]" "PathKepler=$home/keps/" "[Fetch]" \
+        "Source1=http://127.0.0.1:9/amateur.txt" >"$home/.config/zvu/ZVU.INI"
+    chmod -R a+rwX "$home"
+    local line wanted_codes="" codes=""
+    if [[ " ${commands[*]} " == *" zvufetch "* ]]; then
+        wanted_codes="zvufetch=3 "
+    fi
+    wanted_codes+="zvupdate=2 "
+    while read -r line; do
+        local command="${line#*=}"
+        command="${command#-}"
+        # shellcheck disable=SC2086 # the unit's words
+        [[ " ${commands[*]} " == *" $(basename "${command%% *}") "* ]] || continue
+        code=0
+        as_user $command >"$work/unit-run.out" 2>&1 || code=$?
+        codes+="$(basename "${command%% *}")=$code "
+        cat "$work/unit-run.out" >>"$work/unit-runs.out"
+    done < <(grep -E '^ExecStart(Pre)?=' /usr/lib/systemd/user/zvupdate.service)
+    if [ "$codes" = "$wanted_codes" ] && grep -q "Freq.dat" "$work/unit-runs.out"; then
+        pass "zvupdate.service's commands run as its user: exit codes $codes(no source, no Freq.dat)"
+    else
+        fail "zvupdate.service's commands gave '$codes', wanted '$wanted_codes':" \
+             "$(cat "$work/unit-runs.out" 2>/dev/null)"
+    fi
+
     if [[ " ${commands[*]} " == *" zvufetch "* ]]; then
         code=0
         output="$(as_user zvufetch --version 2>&1)" || code=$?
