@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Builds the Windows installer and checks it under Wine, in a throw-away prefix, the way a
 # user meets it. First what needs no Wine: the names in the version resources of the programs
-# and the installer, the installer's pages in the script CPack filled in (Wine's null driver
-# shows none of them). For all users (what an administrator gets, as Wine's user is one): the
+# and the installer. For all users (what an administrator gets, as Wine's user is one): the
 # silent install (/S), the program files (the user guide and the licence as Windows text), the
 # Start menu entries and the entry in Apps & features; one daily run of the installed
 # zvu-daily.cmd, a fetch that fails followed by a pass against the simulated box on COM2; the
 # silent uninstall that entry names, after which no file or entry of the installer may be
 # left and the settings, the log, the element files and the daily log must be as the run left
 # them. Then the same install and uninstall for the current user alone (/CurrentUser),
-# without the run.
+# without the run. Last, an install through its pages, each answered as a person would
+# (tests/install/installer_pages.cpp; Wine's null driver makes the windows, nobody sees
+# them): welcome, licence, for whom, folder, progress, and the finish page, whose ticked
+# "Run Zenivox Updater Configuration" starts zvuconf.exe; then the silent uninstall.
 # The simulated box comes from the host tree ZVU_HOST_BUILD_DIR (default build/, as the
 # demo's). Exits non-zero on any failure.
 set -euo pipefail
@@ -82,21 +84,10 @@ for program in "${programs[@]}"; do
     check_names "$windows_build/bin/$program.exe"
 done
 
-# The pages: no driver of Wine shows them to a test without a person, so the script that
-# made the installer is read instead.
-script="$windows_build/_CPack_Packages/win64/NSIS/project.nsi"
-pages="$(grep -oE '^!insertmacro (MUI|MULTIUSER)_PAGE_[A-Z]+' "$script" | sed 's/.* //' | tr '\n' ' ')"
-if [ "$pages" = "MUI_PAGE_WELCOME MUI_PAGE_LICENSE MULTIUSER_PAGE_INSTALLMODE MUI_PAGE_DIRECTORY MUI_PAGE_INSTFILES MUI_PAGE_FINISH " ] \
-    && grep -qx '!insertmacro MUI_PAGE_LICENSE ".*/license.txt"' "$script" \
-    && grep -qx '!define MUI_FINISHPAGE_RUN_TEXT "Run Zenivox Updater Configuration"' "$script" \
-    && grep -qx '!define MUI_FINISHPAGE_RUN_FUNCTION RunConfiguration' "$script" \
-    && grep -A 8 -x 'Function RunConfiguration' "$script" | grep -q 'Exec .*\\zvuconf.exe"'; then
-    pass "the installer's pages: $pages; the licence is license.txt, the finish page offers" \
-         "\"Run Zenivox Updater Configuration\" (zvuconf.exe)"
-else
-    fail "the installer's pages are '$pages' in $script, or the licence or the finish page's" \
-         "configuration is missing"
-fi
+# The installer as a person meets it: a small Windows program walks its pages (below).
+pages_helper="$work/installer_pages.exe"
+x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -Wall -Wextra -Wpedantic -Werror -static \
+    -o "$pages_helper" "$top/tests/install/installer_pages.cpp"
 
 host_build="${ZVU_HOST_BUILD_DIR:-$top/build}"
 if [ ! -f "$host_build/CMakeCache.txt" ]; then
@@ -431,6 +422,39 @@ if check_install current /CurrentUser; then
     else
         fail "[current] the user's files changed: $(users_files | diff "$work/users-files" - | tr '\n' ' ')"
     fi
+fi
+
+# --- Through its pages --------------------------------------------------------------------------
+temp_unix="$(unix_path "$temp")"
+cp "$pages_helper" "$setup" "$temp_unix/"
+code=0
+timeout 300 wine "$temp\\installer_pages.exe" "$temp\\$(basename "$setup")" </dev/null 2>/dev/null \
+    | tr -d '\r' >"$work/pages.out" || code=$?
+rm -f "$temp_unix/installer_pages.exe" "$temp_unix/$(basename "$setup")"
+headings="$(grep -oxE '  Static: (Welcome to .*|License Agreement|Choose Users|Choose Install Location|Installing|Completing .*)' \
+    "$work/pages.out" | sed 's/^  Static: //' | uniq | tr '\n' '|')"
+wanted_headings="Welcome to Zenivox Updater Setup|License Agreement|Choose Users|Choose Install Location|Installing|Completing Zenivox Updater Setup|"
+if [ $code -eq 0 ] && [ "$headings" = "$wanted_headings" ] \
+    && grep -q "^  RichEdit20W: Zenivox Updater (zvu) *$copyright *MIT License *Permission is hereby granted" "$work/pages.out" \
+    && grep -qx "check box: Run Zenivox Updater Configuration: ticked" "$work/pages.out" \
+    && grep -qx "check box: Show the user guide: not ticked" "$work/pages.out" \
+    && grep -qx "started: zvuconf.exe" "$work/pages.out"; then
+    pass "[pages] ${headings//|/, }; the licence page shows license.txt; the finish page's" \
+         "ticked \"Run Zenivox Updater Configuration\" started zvuconf.exe"
+else
+    fail "[pages] the installer's pages (exit code $code): ${headings//|/, }"
+    cat "$work/pages.out" >&2
+fi
+if registry_entry HKLM >"$work/entry"; then
+    root=HKLM
+    check_uninstall pages
+    if users_files | diff "$work/users-files" - >/dev/null; then
+        pass "[pages] ZVU.INI, ZVU.LOG and the element files are untouched"
+    else
+        fail "[pages] the user's files changed: $(users_files | diff "$work/users-files" - | tr '\n' ' ')"
+    fi
+else
+    fail "[pages] no entry in Apps & features after the install through the pages"
 fi
 
 if [ $failures -ne 0 ]; then
