@@ -397,9 +397,16 @@ if check_install all; then
         echo "=== the box's transcript ===" >&2
         cat "$work/box-transcript.txt" >&2
     fi
+    # Under Wine the updater's redirected lines can reach its file after cmd has its exit
+    # code (and so miss the log): the script's own lines are what is checked. Its scratch
+    # file goes once Wine has closed the updater's handle.
+    for _ in $(seq 60); do
+        [ -e "$local_dir/zvu-daily.out" ] || break
+        sleep 0.5
+    done
     if [ "$(daily_codes)" = "${fetch_code}zvupdate: exit code 0 " ] \
-        && grep -qF "Uploaded new kepler file" "$daily_log"; then
-        pass "the daily log has the pass's lines and both exit codes: $(daily_codes)"
+        && [ ! -e "$local_dir/zvu-daily.out" ]; then
+        pass "the daily log has both exit codes: $(daily_codes)"
     else
         fail "the daily log $daily_log: $(daily_codes)"
         tr -d '\r' <"$daily_log" >&2

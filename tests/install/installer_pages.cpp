@@ -15,6 +15,9 @@
 namespace {
 
 constexpr DWORD kBoundMs = 120000;
+// A page is answered once its texts have stayed the same this long: between two pages the
+// buttons already carry the next page's texts.
+constexpr DWORD kSettledMs = 500;
 
 std::string textOf(HWND window) {
     const auto length = ::SendMessageA(window, WM_GETTEXTLENGTH, 0, 0);
@@ -139,7 +142,7 @@ int main(int argc, char** argv) {
             shown = page;
             movedAt = ::GetTickCount();
         }
-        if (forward == nullptr || page == answered)
+        if (forward == nullptr || page == answered || ::GetTickCount() - movedAt < kSettledMs)
             continue;
         for (HWND control : controls)
             if (classOf(control) == "Button" && isCheckBox(control))
