@@ -41,18 +41,21 @@ endif()
 
 # qt_standard_project_setup() gives installed programs an $ORIGIN RUNPATH for libraries
 # installed beside them. Ours link only libraries from the system's own directories.
-set_target_properties(zvupdate zvuconf zvbox PROPERTIES INSTALL_RPATH "")
+set_target_properties(zvupdate zvuconf zvufetch zvbox PROPERTIES INSTALL_RPATH "")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [[
 zvupdate keeps a Zenivox satellite-tracking box fed over a serial line: each
 run uploads the newest Keplerian element file and the frequency table to the
 box when they are new, sets the box's clock to UTC, saves its log and quits
-by itself. Without a display it runs unattended, so a systemd user timer
-(included) or cron can start it every day.
+by itself. Started with --unattended or without a display it needs nobody,
+so a systemd user timer (included) or cron can start it every day.
 
 zvuconf is the dialog for its settings: the serial port and baud rate, which
-of the two updates to make, and the directory of the element files.]])
+of the two updates to make, and the directory of the element files.
+
+zvufetch fetches fresh element sets over HTTPS, checks and merges them, and
+writes the element file for the next pass; the daily timer runs it first.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${zvu_deb_revision})
@@ -60,4 +63,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The dependencies are read off the binaries by dpkg-shlibdeps, never kept by hand.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The forms name Arial (and fall back from MS Sans Serif to a sans font): Liberation Sans has
+# the same metrics as Arial, so the captions fit their controls as they were laid out.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation2)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -1,6 +1,6 @@
 # Run at install time: fills the installed paths into the *.in files below data/.
 # CMAKE_INSTALL_PREFIX is the prefix of this install (--prefix included).
-foreach(var ZVU_INSTALL_BINDIR ZVU_INSTALL_DOCDIR)
+foreach(var ZVU_INSTALL_BINDIR ZVU_INSTALL_DOCDIR ZVU_INSTALL_SYSTEMD_USER_UNIT_DIR)
     string(REGEX REPLACE "^ZVU_INSTALL_" "ZVU_" full ${var})
     if(IS_ABSOLUTE "${${var}}")
         set(${full} "${${var}}")

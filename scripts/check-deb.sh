@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package and checks it the way Debian and a user do: lintian (an error
-# fails, warnings are shown), the AppStream metadata, no RUNPATH in the programs; then, as
-# root only, dpkg -i, the installed commands and manual page, and dpkg -r, after which no
-# file of the package may be left. Exits non-zero on any failure.
+# fails, warnings are shown), the AppStream metadata, no RUNPATH in the programs, the units
+# of the daily run as systemd reads them; then, as root only, dpkg -i, the installed
+# commands, manual pages and units, and dpkg -r, after which no file of the package may be
+# left. Exits non-zero on any failure.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -76,7 +77,10 @@ for metainfo in "$tree"/usr/share/metainfo/*.metainfo.xml; do
         || fail "$(basename "$metainfo"): no desktop entry $id.desktop for its id"
 done
 
-for program in zvupdate zvuconf; do
+# The element fetcher is in the package when the tree builds it.
+commands=(zvupdate zvuconf)
+[ -f "$top/fetch/CMakeLists.txt" ] && commands+=(zvufetch)
+for program in "${commands[@]}"; do
     binary="$tree/usr/bin/$program"
     [ -x "$binary" ] || { fail "no /usr/bin/$program"; continue; }
     if readelf -d "$binary" | grep -qE "\((RPATH|RUNPATH)\)"; then
@@ -89,7 +93,44 @@ odd="$(dpkg-deb -c "$deb" | awk '$2 != "root/root" ||
     ($1 !~ /^(drwxr-xr-x|-rwxr-xr-x|-rw-r--r--)$/) { print $1, $2, $NF }')"
 [ -z "$odd" ] || fail "entries with odd owners or modes: $odd"
 [ -e "$tree/usr/bin/zvbox" ] && fail "zvbox is in the package"
-[ -f "$tree/usr/share/man/man1/zvupdate.1.gz" ] || fail "no gzipped manual page zvupdate.1.gz"
+for program in "${commands[@]}"; do
+    [ -f "$tree/usr/share/man/man1/$program.1.gz" ] || fail "no gzipped manual page $program.1.gz"
+done
+pages="$(cd "$tree/usr/share/man/man1" && echo *)"
+[ "$pages" = "$(printf '%s.1.gz\n' "${commands[@]}" | sort | tr '\n' ' ' | sed 's/ $//')" ] \
+    || fail "the manual pages are '$pages', wanted one for each of ${commands[*]}"
+recommends="$(dpkg-deb -f "$deb" Recommends)"
+if [[ ", $recommends," == *", fonts-liberation2,"* ]]; then
+    pass "Recommends: $recommends (the forms' captions are laid out for Arial's metrics)"
+else
+    fail "Recommends is '$recommends', wanted fonts-liberation2"
+fi
+
+# The daily run as systemd reads the packaged units (what `systemctl --user cat` shows, here
+# without a user manager): the fetch first, its failure ignored ("-"), then the updater
+# unattended, both at the paths the package installs.
+if command -v systemd-analyze >/dev/null; then
+    if systemd-analyze --root="$tree" cat-config systemd/user/zvupdate.service \
+        >"$work/service" 2>&1 \
+        && systemd-analyze --root="$tree" cat-config systemd/user/zvupdate.timer \
+            >"$work/timer" 2>&1; then
+        exec_lines="$(grep -E '^Exec' "$work/service" | tr '\n' '|')"
+        if [ "$exec_lines" = "ExecStartPre=-/usr/bin/zvufetch|ExecStart=/usr/bin/zvupdate --unattended|" ] \
+            && grep -qx "# $tree/usr/lib/systemd/user/zvupdate.service" "$work/service" \
+            && grep -qx "OnCalendar=.*" "$work/timer" \
+            && grep -qx "WantedBy=timers.target" "$work/timer"; then
+            pass "zvupdate.service runs /usr/bin/zvufetch (a failure ignored), then" \
+                 "/usr/bin/zvupdate --unattended; zvupdate.timer: $(grep -x 'OnCalendar=.*' "$work/timer")"
+        else
+            fail "the units as systemd reads them:"
+            cat "$work/service" "$work/timer" >&2
+        fi
+    else
+        fail "systemd-analyze cat-config of the packaged units: $(cat "$work/service" "$work/timer")"
+    fi
+else
+    echo "check-deb: SKIPPED the units as systemd reads them: no systemd-analyze here"
+fi
 
 # systemd finds the timer by its name alone, without a copy in the user's configuration.
 if command -v systemctl >/dev/null; then
@@ -159,15 +200,71 @@ install_check() {
         fail "--version or --help wrote into the home directory: $(find "$home" -mindepth 1)"
     fi
 
-    if [ ! -e /usr/share/man/man1/zvupdate.1.gz ] \
-        && grep -qs "path-exclude=/usr/share/man" /etc/dpkg/dpkg.cfg.d/*; then
-        echo "check-deb: SKIPPED man zvupdate: dpkg here leaves out manual pages" \
-             "(path-exclude in /etc/dpkg/dpkg.cfg.d)"
-    elif output="$(as_user env MANPAGER=cat MANWIDTH=80 man zvupdate 2>&1)" \
-        && [[ "$output" == ZVUPDATE\(1\)* ]]; then
-        pass "man zvupdate"
+    # The installed service's commands as its user runs them, in its order: a fetch that
+    # fails (its one source a port of this computer that nothing listens on), then the pass,
+    # which ends at once without Freq.dat. Both must take the arguments the unit gives them.
+    mkdir -p "$home/.config/zvu" "$home/keps"
+    printf '%s\r\n' "[File]" "PathKepler=$home/keps/" "[Fetch]" \
+        "Source1=http://127.0.0.1:9/amateur.txt" >"$home/.config/zvu/ZVU.INI"
+    chmod -R a+rwX "$home"
+    local line wanted_codes="" codes=""
+    if [[ " ${commands[*]} " == *" zvufetch "* ]]; then
+        wanted_codes="zvufetch=3 "
+    fi
+    wanted_codes+="zvupdate=2 "
+    while read -r line; do
+        local command="${line#*=}"
+        command="${command#-}"
+        # shellcheck disable=SC2086 # the unit's words
+        [[ " ${commands[*]} " == *" $(basename "${command%% *}") "* ]] || continue
+        code=0
+        as_user $command >"$work/unit-run.out" 2>&1 || code=$?
+        codes+="$(basename "${command%% *}")=$code "
+        cat "$work/unit-run.out" >>"$work/unit-runs.out"
+    done < <(grep -E '^ExecStart(Pre)?=' /usr/lib/systemd/user/zvupdate.service)
+    if [ "$codes" = "$wanted_codes" ] && grep -q "Freq.dat" "$work/unit-runs.out"; then
+        pass "zvupdate.service's commands run as its user: exit codes $codes(no source, no Freq.dat)"
     else
-        fail "man zvupdate: $(head -n 3 <<<"$output")"
+        fail "zvupdate.service's commands gave '$codes', wanted '$wanted_codes':" \
+             "$(cat "$work/unit-runs.out" 2>/dev/null)"
+    fi
+
+    if [[ " ${commands[*]} " == *" zvufetch "* ]]; then
+        code=0
+        output="$(as_user zvufetch --version 2>&1)" || code=$?
+        if [ $code -eq 0 ] && grep -qF "${version%-*}" <<<"$output"; then
+            pass "zvufetch --version: $output"
+        else
+            fail "zvufetch --version (exit $code, wanted 0 and ${version%-*}): $output"
+        fi
+    fi
+
+    local page title
+    for page in "${commands[@]}"; do
+        title="$(tr '[:lower:]' '[:upper:]' <<<"$page")(1)"
+        if [ ! -e "/usr/share/man/man1/$page.1.gz" ] \
+            && grep -qs "path-exclude=/usr/share/man" /etc/dpkg/dpkg.cfg.d/*; then
+            echo "check-deb: SKIPPED man $page: dpkg here leaves out manual pages" \
+                 "(path-exclude in /etc/dpkg/dpkg.cfg.d)"
+        elif output="$(as_user env MANPAGER=cat MANWIDTH=80 man "$page" 2>&1)" \
+            && [[ "$output" == "$title"* ]]; then
+            pass "man $page"
+        else
+            fail "man $page: $(head -n 3 <<<"$output")"
+        fi
+    done
+
+    # Every program the installed units name exists (the fetcher's "-" would hide its absence).
+    if command -v systemd-analyze >/dev/null; then
+        if output="$(systemd-analyze verify --man=no /usr/lib/systemd/user/zvupdate.service \
+            /usr/lib/systemd/user/zvupdate.timer 2>&1)" && [ -z "$output" ]; then
+            pass "systemd-analyze verify of the installed units"
+        else
+            fail "systemd-analyze verify of the installed units: $output"
+        fi
+        if [[ " ${commands[*]} " == *" zvufetch "* ]] && [ ! -x /usr/bin/zvufetch ]; then
+            fail "zvupdate.service runs /usr/bin/zvufetch, which the package did not install"
+        fi
     fi
 
     if dpkg_locked -r zvu >/dev/null; then

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Builds the Windows installer and checks it under Wine, in a throw-away prefix, the way a
-# user meets it. For all users (what an administrator gets, as Wine's user is one): the silent
-# install (/S), the program files, the Start menu entries and the entry in Apps & features;
-# one pass of the installed zvupdate.exe against the simulated box on COM2; the silent
-# uninstall that entry names, after which no file or entry of the installer may be left and
-# the settings, the log and the element files must be as the pass left them. Then the same
-# install and uninstall for the current user alone (/CurrentUser), without the pass.
+# user meets it. First what needs no Wine: the names in the version resources of the programs
+# and the installer. For all users (what an administrator gets, as Wine's user is one): the
+# silent install (/S), the program files (the user guide and the licence as Windows text), the
+# Start menu entries and the entry in Apps & features; one daily run of the installed
+# zvu-daily.cmd, a fetch that fails followed by a pass against the simulated box on COM2; the
+# silent uninstall that entry names, after which no file or entry of the installer may be
+# left and the settings, the log, the element files and the daily log must be as the run left
+# them. Then the same install and uninstall for the current user alone (/CurrentUser),
+# without the run. Last, an install through its pages, each answered as a person would
+# (tests/install/installer_pages.cpp; Wine's null driver makes the windows, nobody sees
+# them): welcome, licence, for whom, folder, progress, and the finish page, whose ticked
+# "Run Zenivox Updater Configuration" starts zvuconf.exe; then the silent uninstall.
 # The simulated box comes from the host tree ZVU_HOST_BUILD_DIR (default build/, as the
 # demo's). Exits non-zero on any failure.
 set -euo pipefail
@@ -45,12 +51,48 @@ version="$(basename "$setup")"
 version="${version#zvu-}"
 version="${version%-setup.exe}"
 echo "check-windows-installer: checking $setup"
+windows_build="${ZVU_WINDOWS_BUILD_DIR:-$top/build-windows}"
+
+# The element fetcher is in the installer when the tree builds it.
+programs=(zvupdate zvuconf)
+[ -f "$top/fetch/CMakeLists.txt" ] && programs+=(zvufetch)
+
+# --- Names and pages ---------------------------------------------------------------------------
+# One string of a version resource: the strings there are UTF-16, each key followed by its
+# value.
+version_string() {
+    strings -el -n 1 "$1" | grep -A 1 -x -F "$2" | sed -n 2p
+}
+copyright="$(sed -n 's/^Copyright: /Copyright (C) /p' "$top/data/copyright" | head -n 1)"
+check_names() {
+    local exe="$1" key wanted got bad=0
+    for key in "CompanyName=The zvu developers" "ProductName=Zenivox Updater" \
+        "LegalCopyright=$copyright"; do
+        wanted="${key#*=}"
+        got="$(version_string "$exe" "${key%%=*}")"
+        if [ "$got" != "$wanted" ]; then
+            fail "$(basename "$exe"): ${key%%=*} is '$got', wanted '$wanted'"
+            bad=1
+        fi
+    done
+    [ $bad -eq 0 ] && pass "$(basename "$exe") names \"$(version_string "$exe" CompanyName)\"," \
+        "\"$(version_string "$exe" ProductName)\", \"$(version_string "$exe" LegalCopyright)\"" \
+        "as \"$(version_string "$exe" FileDescription)\""
+}
+check_names "$setup"
+for program in "${programs[@]}"; do
+    check_names "$windows_build/bin/$program.exe"
+done
+
+# The installer as a person meets it: a small Windows program walks its pages (below).
+pages_helper="$work/installer_pages.exe"
+x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -Wall -Wextra -Wpedantic -Werror -static \
+    -o "$pages_helper" "$top/tests/install/installer_pages.cpp"
 
 host_build="${ZVU_HOST_BUILD_DIR:-$top/build}"
 if [ ! -f "$host_build/CMakeCache.txt" ]; then
     "$top/scripts/install-deps.sh"
-    cmake -S "$top" -B "$host_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DZVU_BUILD_TESTS=OFF >/dev/null
+    cmake --preset release -S "$top" -B "$host_build" >/dev/null
 fi
 cmake --build "$host_build" --target zvbox
 zvbox="$host_build/tools/zvbox/zvbox"
@@ -131,11 +173,16 @@ snapshot() {
         -prune -o -print | sort)
 }
 
-# The user's files: the settings, and the element directory with its log.
+# The user's files: the settings, the element directory with its log, and the daily log and
+# the fetcher's cache.
 settings_dir="$(unix_path "$appdata\\zvu")"
 keps_windows='C:\keps'
 keps="$(unix_path "$keps_windows")"
-users_files() { find "$settings_dir" "$keps" -type f -exec sha256sum {} + 2>/dev/null | sort; }
+local_dir="$(unix_path "$local_appdata\\zvu")"
+daily_log="$local_dir/zvu-daily.log"
+users_files() {
+    find "$settings_dir" "$keps" "$local_dir" -type f -exec sha256sum {} + 2>/dev/null | sort
+}
 
 # --- Install -----------------------------------------------------------------------------------
 # check_install <mode> <setup flags...>: installs silently and checks what the mode puts where.
@@ -168,7 +215,8 @@ check_install() {
 
     local listed wanted
     listed="$(cd "$dir" 2>/dev/null && find . -mindepth 1 | sed 's:^\./::' | sort)"
-    wanted="$(printf '%s\n' README.md Uninstall.exe copyright.txt zvuconf.exe zvupdate.exe | sort)"
+    wanted="$(printf '%s\n' Uninstall.exe guide.txt license.txt zvu-daily.cmd \
+        "${programs[@]/%/.exe}" | sort)"
     if [ "$listed" = "$wanted" ]; then
         pass "[$mode] the program folder holds $(tr '\n' ' ' <<<"$listed")"
     else
@@ -179,10 +227,34 @@ check_install() {
         file -b "$dir/$program.exe" 2>/dev/null | grep -q "^PE32+ executable (GUI) x86-64" \
             || fail "[$mode] $program.exe is no 64-bit Windows GUI program: $(file -b "$dir/$program.exe")"
     done
+    if [[ " ${programs[*]} " == *" zvufetch "* ]]; then
+        file -b "$dir/zvufetch.exe" 2>/dev/null | grep -q "^PE32+ executable (console) x86-64" \
+            || fail "[$mode] zvufetch.exe is no 64-bit Windows console program: $(file -b "$dir/zvufetch.exe")"
+    fi
+    # Text for Notepad and cmd: CR LF, and what a Windows user looks for.
+    local text
+    for text in guide.txt license.txt zvu-daily.cmd; do
+        if [ ! -s "$dir/$text" ] || grep -qv $'\r$' "$dir/$text"; then
+            fail "[$mode] $text is missing or has lines that do not end with CR LF"
+        fi
+    done
+    local missing=""
+    for phrase in '%APPDATA%\zvu\ZVU.INI' 'Ports (COM & LPT)' 'schtasks /Create' 'start "" /wait' \
+        'zvufetch' 'zvu-daily.cmd' 'Exit codes'; do
+        grep -qF "$phrase" "$dir/guide.txt" 2>/dev/null || missing+=" '$phrase'"
+    done
+    [ -z "$missing" ] || fail "[$mode] guide.txt does not say$missing"
+    if grep -qx $'MIT License\r' "$dir/license.txt" && grep -qx "$copyright"$'\r' "$dir/license.txt" \
+        && ! grep -q '^Format:\|^Files:\|^ \.' "$dir/license.txt"; then
+        pass "[$mode] guide.txt, license.txt (MIT, $copyright) and zvu-daily.cmd are Windows text"
+    else
+        fail "[$mode] license.txt is no plain licence with '$copyright'"
+    fi
 
     local name target link fields
-    for name in "Zenivox Updater Configuration:zvuconf" "Zenivox Updater:zvupdate"; do
-        target="$instdir\\${name#*:}.exe"
+    for name in "Zenivox Updater Configuration:zvuconf.exe" "Zenivox Updater:zvupdate.exe" \
+        "Zenivox Updater Guide:guide.txt"; do
+        target="$instdir\\${name#*:}"
         link="$menu/${name%%:*}.lnk"
         if [ ! -f "$link" ]; then
             fail "[$mode] no Start menu entry \"${name%%:*}\" ($link)"
@@ -246,11 +318,13 @@ check_uninstall() {
         pass "[$mode] $quiet removed the entry in Apps & features"
     fi
 
-    local settings_listed keps_listed
+    local settings_listed keps_listed local_listed
     settings_listed="$(listed_path "$settings_dir")"
     keps_listed="$(listed_path "$keps")"
-    snapshot | grep -vxF -e "$settings_listed" -e "$keps_listed" \
-        | grep -vF -e "$settings_listed/" -e "$keps_listed/" >"$work/after" || true
+    local_listed="$(listed_path "$local_dir")"
+    snapshot | grep -vxF -e "$settings_listed" -e "$keps_listed" -e "$local_listed" \
+        | grep -vF -e "$settings_listed/" -e "$keps_listed/" -e "$local_listed/" \
+            >"$work/after" || true
     if diff "$work/before" "$work/after" >"$work/left"; then
         pass "[$mode] no file or folder of the installation is left on drive C:"
     else
@@ -258,15 +332,18 @@ check_uninstall() {
     fi
 }
 
-# --- For all users, with a pass ------------------------------------------------------------------
+# --- For all users, with a daily run ---------------------------------------------------------------
 snapshot >"$work/before"
 if check_install all; then
     # The settings: the box on COM2 at 9600 baud, both updates on, and a last uploaded file
-    # that is not in the directory, so the newest one goes out.
+    # that is not in the directory, so the newest one goes out. The fetcher's one source is a
+    # port of this computer that nothing listens on: its fetch fails at once, as without a
+    # network, and reaches no other address.
     mkdir -p "$settings_dir"
     printf '%s\r\n' "[Settings]" "Commport=2" "Baudrate=9600" "Rom=0" \
         "[Options]" "Kepler=1" "Time=1" \
-        "[File]" "LastFile=orbs000n.ele" "PathKepler=$keps_windows\\" >"$settings_dir/ZVU.INI"
+        "[File]" "LastFile=orbs000n.ele" "PathKepler=$keps_windows\\" \
+        "[Fetch]" "Source1=http://127.0.0.1:9/amateur.txt" >"$settings_dir/ZVU.INI"
     cp -r "$top/examples/keps" "$keps"
     touch -d '2 days ago' "$keps/Freq.dat" "$keps/orbs354n.ele"
     touch -d '1 day ago' "$keps/orbs355n.ele"
@@ -282,12 +359,18 @@ if check_install all; then
     [ -s "$work/box.ready" ] || { echo "zvbox was not ready within 10 s" >&2; exit 1; }
     ln -sfn "$(head -n 1 "$work/box.ready")" "$WINEPREFIX/dosdevices/com2"
 
-    echo "check-windows-installer: one pass of $instdir\\zvupdate.exe against the box on COM2" \
-         "(about 45 s) ..."
+    # What the Task Scheduler starts: zvu-daily.cmd, by cmd as the task does. Its exit code
+    # is the updater's, and its log has both programs' exit codes.
+    daily="$instdir\\zvu-daily.cmd"
+    daily_codes() { tr -d '\r' <"$daily_log" 2>/dev/null | grep -E '^zv[a-z]+: exit code ' | tr '\n' ' '; }
+    fetch_code=""
+    [[ " ${programs[*]} " == *" zvufetch "* ]] && fetch_code="zvufetch: exit code 3 "
+    run=(wine cmd /c "$daily")
+    what="the daily run $daily (the fetch fails, then a pass against the box on COM2)"
+    echo "check-windows-installer: $what (about 45 s) ..."
     started=$SECONDS
     code=0
-    timeout "$pass_bound" wine "$instdir\\zvupdate.exe" </dev/null >"$work/zvupdate.out" 2>&1 \
-        || code=$?
+    timeout "$pass_bound" "${run[@]}" </dev/null >"$work/zvupdate.out" 2>&1 || code=$?
     sleep 0.5 # the box takes the last bytes
     kill "$box_pid" 2>/dev/null || true
     wait "$box_pid" 2>/dev/null || true
@@ -299,12 +382,13 @@ if check_install all; then
         && [ "$(tail -n 1 <<<"$log")" = "============================================" ] \
         && [ "$last_file" = "LastFile=orbs355n.ele" ] \
         && [ "$(grep -o '<1A>' "$work/box-transcript.txt" | wc -l)" -eq 2 ]; then
-        pass "the installed zvupdate.exe made a whole pass in $((SECONDS - started)) s:" \
+        pass "$what: a whole pass in $((SECONDS - started)) s:" \
              "ZVU.LOG written, $last_file, $(grep -c '  rx  ' "$work/box-transcript.txt") lines" \
              "received by the box"
     else
-        fail "the pass of the installed zvupdate.exe (exit code $code, $((SECONDS - started)) s," \
-             "$last_file)"
+        fail "$what (exit code $code, $((SECONDS - started)) s, $last_file)"
+        echo "=== the daily log ===" >&2
+        cat "$daily_log" >&2 2>/dev/null
         echo "=== zvupdate's output ===" >&2
         cat "$work/zvupdate.out" >&2
         echo "=== ZVU.LOG ===" >&2
@@ -312,10 +396,24 @@ if check_install all; then
         echo "=== the box's transcript ===" >&2
         cat "$work/box-transcript.txt" >&2
     fi
+    # Under Wine the updater's redirected lines can reach its file after cmd has its exit
+    # code (and so miss the log): the script's own lines are what is checked. Its scratch
+    # file goes once Wine has closed the updater's handle.
+    for _ in $(seq 60); do
+        [ -e "$local_dir/zvu-daily.out" ] || break
+        sleep 0.5
+    done
+    if [ "$(daily_codes)" = "${fetch_code}zvupdate: exit code 0 " ] \
+        && [ ! -e "$local_dir/zvu-daily.out" ]; then
+        pass "the daily log has both exit codes: $(daily_codes)"
+    else
+        fail "the daily log $daily_log: $(daily_codes)"
+        tr -d '\r' <"$daily_log" >&2
+    fi
     users_files >"$work/users-files"
     check_uninstall all
     if users_files | diff "$work/users-files" - >/dev/null; then
-        pass "[all] ZVU.INI, ZVU.LOG and the element files are as the pass left them"
+        pass "[all] ZVU.INI, ZVU.LOG, the element files and the daily log are as the run left them"
     else
         fail "[all] the uninstall changed the user's files: $(users_files | diff "$work/users-files" - | tr '\n' ' ')"
     fi
@@ -330,6 +428,39 @@ if check_install current /CurrentUser; then
     else
         fail "[current] the user's files changed: $(users_files | diff "$work/users-files" - | tr '\n' ' ')"
     fi
+fi
+
+# --- Through its pages --------------------------------------------------------------------------
+temp_unix="$(unix_path "$temp")"
+cp "$pages_helper" "$setup" "$temp_unix/"
+code=0
+timeout 300 wine "$temp\\installer_pages.exe" "$temp\\$(basename "$setup")" </dev/null 2>/dev/null \
+    | tr -d '\r' >"$work/pages.out" || code=$?
+rm -f "$temp_unix/installer_pages.exe" "$temp_unix/$(basename "$setup")"
+headings="$(grep -oxE '  Static: (Welcome to .*|License Agreement|Choose Users|Choose Install Location|Installing|Completing .*)' \
+    "$work/pages.out" | sed 's/^  Static: //' | uniq | tr '\n' '|')"
+wanted_headings="Welcome to Zenivox Updater Setup|License Agreement|Choose Users|Choose Install Location|Installing|Completing Zenivox Updater Setup|"
+if [ $code -eq 0 ] && [ "$headings" = "$wanted_headings" ] \
+    && grep -q "^  RichEdit20W: Zenivox Updater (zvu) *$copyright *MIT License *Permission is hereby granted" "$work/pages.out" \
+    && grep -qx "check box: Run Zenivox Updater Configuration: ticked" "$work/pages.out" \
+    && grep -qx "check box: Show the user guide: not ticked" "$work/pages.out" \
+    && grep -qx "started: zvuconf.exe" "$work/pages.out"; then
+    pass "[pages] ${headings//|/, }; the licence page shows license.txt; the finish page's" \
+         "ticked \"Run Zenivox Updater Configuration\" started zvuconf.exe"
+else
+    fail "[pages] the installer's pages (exit code $code): ${headings//|/, }"
+    cat "$work/pages.out" >&2
+fi
+if registry_entry HKLM >"$work/entry"; then
+    root=HKLM
+    check_uninstall pages
+    if users_files | diff "$work/users-files" - >/dev/null; then
+        pass "[pages] ZVU.INI, ZVU.LOG and the element files are untouched"
+    else
+        fail "[pages] the user's files changed: $(users_files | diff "$work/users-files" - | tr '\n' ' ')"
+    fi
+else
+    fail "[pages] no entry in Apps & features after the install through the pages"
 fi
 
 if [ $failures -ne 0 ]; then

@@ -1,6 +1,7 @@
 // `cmake --install` of this build into a temporary prefix: the programs, their icons, the
 // desktop entries and software-centre metadata, the manual pages and the scheduling files,
-// each where a desktop, man(1) and systemd look for it, naming the installed paths.
+// each where a desktop, man(1) and systemd look for it, naming the installed paths. The
+// element fetcher, a command without a window, comes along when it is built.
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -20,9 +21,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The programs with a window: each has a menu entry and icons.
 const std::array<std::string, 2> kPrograms{"zvupdate", "zvuconf"};
-// Console programs: in bin/ only, with no desktop entry or icon.
-const std::array<std::string, 1> kConsolePrograms{"zvufetch"};
+// Every installed command, each with its manual page: the programs and the console
+// program zvufetch, which has no menu entry or icon.
+std::vector<std::string> commands() {
+    std::vector<std::string> all(kPrograms.begin(), kPrograms.end());
+    all.push_back("zvufetch");
+    return all;
+}
 const std::string kAppIdPrefix = "org.zvu.";
 const std::array<int, 8> kIconSizes{16, 22, 24, 32, 48, 64, 128, 256};
 
@@ -106,10 +113,12 @@ Result* Install::s_install = nullptr;
 
 TEST_F(Install, PutsEveryFileInItsPlace) {
     std::vector<fs::path> expected;
+    for (const std::string& command : commands()) {
+        expected.push_back(prefix() / "bin" / command);
+        expected.push_back(share() / "man" / "man1" / (command + ".1.gz"));
+    }
     for (const std::string& program : kPrograms) {
-        expected.push_back(prefix() / "bin" / program);
         expected.push_back(desktopEntry(program));
-        expected.push_back(share() / "man" / "man1" / (program + ".1.gz"));
         expected.push_back(share() / "icons/hicolor/scalable/apps" / (program + ".svg"));
         for (int size : kIconSizes)
             expected.push_back(share() / "icons/hicolor" /
@@ -127,25 +136,26 @@ TEST_F(Install, PutsEveryFileInItsPlace) {
         ASSERT_TRUE(fs::is_regular_file(path));
         EXPECT_GT(fs::file_size(path), 0u);
     }
-    for (const std::string& program : kPrograms)
-        EXPECT_EQ(access((prefix() / "bin" / program).c_str(), X_OK), 0) << program;
-    for (const std::string& program : kConsolePrograms)
-        EXPECT_EQ(access((prefix() / "bin" / program).c_str(), X_OK), 0) << program;
+    for (const std::string& command : commands())
+        EXPECT_EQ(access((prefix() / "bin" / command).c_str(), X_OK), 0) << command;
     // The simulated box is for trying and testing: only on request.
-    std::vector<std::string> programs;
+    std::vector<std::string> installed;
     for (const auto& entry : fs::directory_iterator(prefix() / "bin"))
-        programs.push_back(entry.path().filename().string());
-    EXPECT_EQ(programs.size(), kPrograms.size() + kConsolePrograms.size())
-        << ::testing::PrintToString(programs);
+        installed.push_back(entry.path().filename().string());
+    EXPECT_EQ(installed.size(), commands().size()) << ::testing::PrintToString(installed);
+    std::vector<std::string> pages;
+    for (const auto& entry : fs::directory_iterator(share() / "man" / "man1"))
+        pages.push_back(entry.path().filename().string());
+    EXPECT_EQ(pages.size(), commands().size()) << ::testing::PrintToString(pages);
 }
 
 TEST_F(Install, ProgramsCarryNoRunpath) {
     if (!haveCommand("readelf"))
         GTEST_SKIP() << "readelf is not installed";
-    for (const std::string& program : kPrograms) {
-        const Result dynamic = run("readelf -d " + quoted(prefix() / "bin" / program));
+    for (const std::string& command : commands()) {
+        const Result dynamic = run("readelf -d " + quoted(prefix() / "bin" / command));
         ASSERT_EQ(dynamic.status, 0) << dynamic.output;
-        EXPECT_EQ(dynamic.output.find("PATH)"), std::string::npos) << program << dynamic.output;
+        EXPECT_EQ(dynamic.output.find("PATH)"), std::string::npos) << command << dynamic.output;
     }
 }
 
@@ -210,7 +220,7 @@ TEST_F(Install, DesktopEntriesValidateAndNameTheInstalledProgramAndIcon) {
 TEST_F(Install, ManPagesRenderWithoutWarnings) {
     if (!haveCommand("man"))
         GTEST_SKIP() << "man is not installed";
-    for (const std::string& program : kPrograms) {
+    for (const std::string& program : commands()) {
         SCOPED_TRACE(program);
         const fs::path page = share() / "man" / "man1" / (program + ".1.gz");
         // Only what man and groff complain about: the page itself goes nowhere.
@@ -223,20 +233,40 @@ TEST_F(Install, ManPagesRenderWithoutWarnings) {
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         const Result text = run("MANWIDTH=80 man -l " + quoted(page));
         EXPECT_EQ(text.output.rfind(title, 0), 0u) << text.output;
-        EXPECT_NE(text.output.find("\nSYNOPSIS\n       " + program + "\n"), std::string::npos)
+        const std::string synopsis = "\nSYNOPSIS\n       " + program;
+        const auto at = text.output.find(synopsis);
+        ASSERT_NE(at, std::string::npos) << text.output;
+        EXPECT_NE(std::string(" \n").find(text.output[at + synopsis.size()]), std::string::npos)
             << text.output;
     }
 }
 
-TEST_F(Install, SchedulingFilesStartTheInstalledUpdater) {
+// The lines of a unit that start with one of the keys, in their order.
+std::vector<std::string> unitLines(const std::string& unit, const std::vector<std::string>& keys) {
+    std::vector<std::string> lines;
+    std::istringstream in(unit);
+    for (std::string line; std::getline(in, line);)
+        for (const std::string& key : keys)
+            if (line.rfind(key + "=", 0) == 0)
+                lines.push_back(line);
+    return lines;
+}
+
+TEST_F(Install, DailyRunsFetchFirstAndThenRunTheUpdaterUnattendedWhateverTheFetchGave) {
+    const std::string fetcher = (prefix() / "bin" / "zvufetch").string();
     const std::string updater = (prefix() / "bin" / "zvupdate").string();
+    // "-": a fetch that fails is noted in the journal and the pass goes on.
     const std::string service = readText(userUnits() / "zvupdate.service");
-    EXPECT_NE(service.find("\nExecStart=" + updater + "\n"), std::string::npos) << service;
+    EXPECT_EQ(unitLines(service, {"ExecStartPre", "ExecStart", "ExecStartPost", "Type"}),
+              (std::vector<std::string>{"Type=oneshot", "ExecStartPre=-" + fetcher,
+                                        "ExecStart=" + updater + " --unattended"}))
+        << service;
     const std::string timer = readText(userUnits() / "zvupdate.timer");
-    EXPECT_NE(timer.find("\nOnCalendar="), std::string::npos) << timer;
+    EXPECT_EQ(unitLines(timer, {"OnCalendar", "WantedBy"}).size(), 2u) << timer;
     EXPECT_NE(timer.find("\nWantedBy=timers.target\n"), std::string::npos) << timer;
 
-    // The crontab's one entry: five time fields, then the installed program.
+    // The crontab's one entry: five time fields, the fetcher, then after ";" (not "&&") the
+    // updater unattended.
     std::istringstream crontab(readText(examples() / "zvupdate.crontab"));
     std::vector<std::string> entries;
     for (std::string line; std::getline(crontab, line);)
@@ -248,14 +278,20 @@ TEST_F(Install, SchedulingFilesStartTheInstalledUpdater) {
     for (std::string word; fields >> word;)
         words.push_back(word);
     ASSERT_GE(words.size(), 6u) << entries[0];
-    EXPECT_EQ(words[5], updater) << entries[0];
+    EXPECT_EQ(words[5], fetcher) << entries[0];
+    const auto updaterAt = entries[0].find("; " + updater + " --unattended");
+    EXPECT_NE(updaterAt, std::string::npos) << entries[0];
+    EXPECT_EQ(entries[0].find("&&"), std::string::npos) << entries[0];
 
     if (!haveCommand("systemd-analyze"))
         GTEST_SKIP() << "systemd-analyze is not installed";
+    // It also finds every program a unit names that must exist (zvupdate; the fetcher's "-"
+    // makes a missing one no error, as at run time).
     const Result verified =
         run("systemd-analyze verify --man=no " + quoted(userUnits() / "zvupdate.service") + " " +
             quoted(userUnits() / "zvupdate.timer"));
     EXPECT_EQ(verified.status, 0) << verified.output;
+    EXPECT_EQ(verified.output, "");
 }
 
 TEST_F(Install, InstalledTextsHoldNoUnfilledPlaceholder) {
