@@ -79,6 +79,7 @@ TEST_F(WinHttpClientTest, RedirectIsFollowedAndOnlyTheFinalAnswersHeadersCount) 
     EXPECT_EQ(response.effectiveUrl, m_base + "/a.txt");
     EXPECT_EQ(response.body, kElements);
     EXPECT_NE(response.etag, "\"hop\"");
+    EXPECT_FALSE(response.retryAfter);
 }
 
 TEST_F(WinHttpClientTest, FaultsEndWithTheRightOutcome) {
