@@ -110,6 +110,17 @@ TEST_F(WinHttpClientTest, FaultsEndWithTheRightOutcome) {
     }
 }
 
+TEST_F(WinHttpClientTest, StallEndsWithinItsLimit) {
+    HttpRequest request = requestFor("/stall");
+    request.stallTimeout = 1s;
+    const auto started = std::chrono::steady_clock::now();
+    const HttpResponse response = httpGet(request);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    EXPECT_EQ(response.outcome, Outcome::Stalled) << response.error;
+    EXPECT_EQ(response.error, "no data for 1 s");
+    EXPECT_EQ(response.body, "");
+}
+
 TEST_F(WinHttpClientTest, RetryAfterIsReadBack) {
     const HttpResponse response = httpGet(requestFor("/busy"));
     ASSERT_EQ(response.outcome, Outcome::Ok) << response.error;
