@@ -8,6 +8,9 @@
 #include <utility>
 
 // WinHTTP checks certificates against the system's store only: extraCaFile is not used here.
+// WinHTTP hides the chunks of a chunked answer: one cut before its last chunk is taken as
+// whole where WinHTTP itself does not report it (Wine's does not). A cut answer with a
+// Content-Length is always caught.
 
 namespace zvu::platform {
 
@@ -168,6 +171,9 @@ InternetHandle openSession(const std::wstring& agent) {
                                         WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
 }
 
+// WSAETIMEDOUT: Wine's WinHTTP reports a receive time-out as the socket's error.
+constexpr DWORD kSocketTimeout = 10060;
+
 bool isCertificateError(DWORD error) {
     switch (error) {
     case ERROR_WINHTTP_SECURE_FAILURE:
@@ -245,7 +251,7 @@ private:
     // Records a failed call's outcome; always false.
     bool failed(DWORD error, Phase phase) {
         const bool receiving = phase != Phase::Connecting;
-        if (error == ERROR_WINHTTP_TIMEOUT) {
+        if (error == ERROR_WINHTTP_TIMEOUT || error == kSocketTimeout) {
             if (left() <= std::chrono::milliseconds(0) || left() < m_request.stallTimeout)
                 setFailure(Outcome::TimedOut,
                            "not done within " + durationText(m_request.totalTimeout));

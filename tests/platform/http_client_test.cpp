@@ -89,7 +89,8 @@ openssl req -x509 $ec -keyout self.key -out self.pem -days 2 -subj /CN=127.0.0.1
             << "openssl could not make the test certificates: see " << (dir / "certs.log");
 
         s_files->writeFile("routes.json", R"({
-            "/moved": {"status": 301, "redirect": "/a.txt", "headers": {"ETag": "\"hop\""}},
+            "/moved": {"status": 301, "redirect": "/a.txt", "retry_after": "60",
+                       "headers": {"ETag": "\"hop\""}},
             "/loop": {"status": 302, "redirect": "/loop"},
             "/cut": {"body": "0123456789", "short_by": 4},
             "/cut-chunked": {"body": "0123456789", "short_by": 4, "chunked": true},
@@ -178,6 +179,7 @@ TEST_F(HttpClientTest, RedirectIsFollowedAndOnlyTheFinalAnswersHeadersCount) {
     EXPECT_EQ(response.effectiveUrl, s_http->url("/a.txt"));
     EXPECT_EQ(response.body, kElements);
     EXPECT_NE(response.etag, "\"hop\"");
+    EXPECT_FALSE(response.retryAfter);
 }
 
 struct FaultCase {
@@ -237,6 +239,17 @@ TEST_F(HttpClientTest, RefusedConnectionIsANetworkFailure) {
         httpGet(requestFor("http://127.0.0.1:" + std::to_string(closedPort()) + "/a.txt"));
     EXPECT_EQ(response.outcome, Outcome::Network);
     EXPECT_EQ(response.error, "connection refused");
+}
+
+TEST_F(HttpClientTest, ProxyOfTheEnvironmentIsUsed) {
+    // The plain server stands in for the proxy; without it the URL meets a closed port.
+    const std::string url = "http://localhost:" + std::to_string(closedPort()) + "/a.txt";
+    ::setenv("http_proxy", s_http->baseUrl().c_str(), 1);
+    const HttpResponse response = httpGet(requestFor(url));
+    ::unsetenv("http_proxy");
+    ASSERT_EQ(response.outcome, Outcome::Ok) << response.error;
+    EXPECT_EQ(response.body, kElements);
+    EXPECT_EQ(s_http->requestsFor(url), 1u);
 }
 
 TEST_F(HttpClientTest, OnlyHttpAndHttpsUrlsAreUsed) {

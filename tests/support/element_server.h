@@ -17,7 +17,7 @@ class ElementServer {
 public:
     struct Options {
         std::filesystem::path root;    // files served at /<name>; empty: none
-        std::filesystem::path routes;  // scripted answers (JSON); empty: none
+        std::filesystem::path routes;  // scripted answers (JSON), read on each request
         std::filesystem::path tlsCert; // with tlsKey: https
         std::filesystem::path tlsKey;
         std::chrono::seconds maxLife{120};

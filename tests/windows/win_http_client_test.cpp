@@ -79,6 +79,7 @@ TEST_F(WinHttpClientTest, RedirectIsFollowedAndOnlyTheFinalAnswersHeadersCount) 
     EXPECT_EQ(response.effectiveUrl, m_base + "/a.txt");
     EXPECT_EQ(response.body, kElements);
     EXPECT_NE(response.etag, "\"hop\"");
+    EXPECT_FALSE(response.retryAfter);
 }
 
 TEST_F(WinHttpClientTest, FaultsEndWithTheRightOutcome) {
@@ -107,6 +108,17 @@ TEST_F(WinHttpClientTest, FaultsEndWithTheRightOutcome) {
             EXPECT_EQ(response.body, "");
         }
     }
+}
+
+TEST_F(WinHttpClientTest, StallEndsWithinItsLimit) {
+    HttpRequest request = requestFor("/stall");
+    request.stallTimeout = 1s;
+    const auto started = std::chrono::steady_clock::now();
+    const HttpResponse response = httpGet(request);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    EXPECT_EQ(response.outcome, Outcome::Stalled) << response.error;
+    EXPECT_EQ(response.error, "no data for 1 s");
+    EXPECT_EQ(response.body, "");
 }
 
 TEST_F(WinHttpClientTest, RetryAfterIsReadBack) {

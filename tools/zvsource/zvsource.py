@@ -208,7 +208,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return None
 
     def scripted(self, route, send_body):
-        body = self.route_body(route)
+        try:
+            body = self.route_body(route)
+        except OSError as e:
+            self.plain(500, "body file: %s\n" % e, send_body)
+            return
         status = int(route.get("status", 302 if "redirect" in route else 200))
         chunked = bool(route.get("chunked"))
         endless = bool(route.get("endless"))
