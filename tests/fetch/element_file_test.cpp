@@ -2,12 +2,15 @@
 // "up to date" rule, the atomic replacement and the pruning to Keep files.
 #include "element_file.h"
 #include "element_fixtures.h"
+#include "forked_run.h"
 #include "temp_config.h"
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/resource.h>
 
 namespace zvu::test {
 namespace {
@@ -63,6 +66,30 @@ TEST_F(ElementFile, ADirectoryInTheWayFailsAndLeavesNoTemporaryFile) {
     EXPECT_NE(written.error.find("orbs359n.ele"), std::string::npos) << written.error;
     EXPECT_EQ(entriesOf(dir), std::set<std::string>{"orbs359n.ele"});
     EXPECT_TRUE(fs::is_directory(dir / "orbs359n.ele"));
+}
+
+TEST_F(ElementFile, AFullDiskFailsAndLeavesTheOldFileAndNoTemporaryFile) {
+    writeAged("orbs358n.ele", "old\r\n", 24);
+    // A file size limit stands in for the full disk: the write fails with EFBIG.
+    const ForkedResult child = runForked(
+        [&](Report& report) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 100;
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                throw std::runtime_error("setrlimit");
+            const auto written = writer.write("orbs358n.ele", std::string(4096, 'x'), 1);
+            report["ok"] = written.ok ? "yes" : "no";
+            report["error"] = written.error;
+        },
+        std::chrono::seconds(30));
+    ASSERT_TRUE(child.ended);
+    EXPECT_EQ(child.report.at("ok"), "no");
+    EXPECT_NE(child.report.at("error").find("write"), std::string::npos)
+        << child.report.at("error");
+    EXPECT_EQ(readFile(dir / "orbs358n.ele"), "old\r\n");
+    EXPECT_EQ(entriesOf(dir), std::set<std::string>{"orbs358n.ele"});
 }
 
 TEST_F(ElementFile, UpToDateComparesWithTheNewestFileOnly) {

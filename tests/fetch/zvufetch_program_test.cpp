@@ -120,6 +120,21 @@ TEST_F(ZvufetchProgram, AnHtmlPageWithStatus200IsNoElementData) {
     EXPECT_EQ(entriesOf(cache / "zvu"), std::set<std::string>{}) << "no copy of bad data";
 }
 
+TEST_F(ZvufetchProgram, ABadAnswerLeavesTheGoodCopyAndTheFileAlone) {
+    writeSettings({"Source1=" + server->url("/good.txt")});
+    ASSERT_EQ(run().exitCode, 0);
+    const std::string name = today();
+    config.writeFile("served/good.txt", "<html>maintenance</html>\n");
+    const ProgramRun page = run({"--force"});
+    EXPECT_EQ(page.exitCode, 4) << page.out << page.err;
+    EXPECT_EQ(readFile(keps / name), kGoodFile);
+    // The copy is still the good answer: without --force it serves as before.
+    const ProgramRun cached = run();
+    EXPECT_EQ(cached.exitCode, 0) << cached.err;
+    EXPECT_TRUE(contains(cached.out, "cached 0 min ago\nup to date")) << cached.out;
+    EXPECT_EQ(server->requests().size(), 2u);
+}
+
 TEST_F(ZvufetchProgram, FollowsAMovedSource) {
     setRoutes(R"({"/old.txt": {"status": 301, "redirect": "/good.txt"}})");
     writeSettings({"Source1=" + server->url("/old.txt")});
