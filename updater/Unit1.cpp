@@ -99,6 +99,17 @@ bool settingsFileExists() {
     return std::filesystem::exists(platform::resolveProfilePath(settings::kFileName), error);
 }
 
+#ifdef _WIN32
+constexpr char kDirectorySeparator = '\\';
+#else
+constexpr char kDirectorySeparator = '/';
+#endif
+
+// Windows takes '/' as well as its own.
+bool endsWithSeparator(const std::string& path) {
+    return !path.empty() && (path.back() == kDirectorySeparator || path.back() == '/');
+}
+
 bool isDirectory(const std::string& path) {
     std::error_code error;
     return std::filesystem::is_directory(path, error);
@@ -387,10 +398,10 @@ bool TForm1::CheckFrequencyFile() {
     if (settingsFileExists()) {
         if (!isDirectory(ElementPath))
             platform::printHint("the element directory " + ElementPath + " does not exist");
-        else if (!ElementPath.empty() && ElementPath.back() != '/')
-            platform::printHint("PathKepler " + ElementPath +
-                                " is a directory but lacks its trailing '/': file names are "
-                                "appended to it directly");
+        else if (!endsWithSeparator(ElementPath))
+            platform::printHint("PathKepler " + ElementPath + " is a directory but lacks its " +
+                                "trailing '" + kDirectorySeparator +
+                                "': file names are appended to it directly");
     }
     // A scheduler tells this ending from a completed pass by the exit code.
     platform::requestExit(2);

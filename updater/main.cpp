@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QtGlobal>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -61,6 +62,13 @@ int main(int argc, char** argv) {
         commandLine.unattended || !zvu::platform::checkDisplay(commandLine).usable();
     if (unattended) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Qt takes a -platform option before the variable: its value is replaced too.
+        static char offscreen[] = "offscreen";
+        for (int i = 1; i + 1 < argc; ++i) {
+            const std::string_view argument = argv[i];
+            if (argument == "-platform" || argument == "--platform")
+                argv[++i] = offscreen;
+        }
         g_qtDefaultHandler = qInstallMessageHandler(keepSeriousQtMessages);
     }
     zvu::platform::setUnattended(unattended);

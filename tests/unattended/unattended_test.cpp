@@ -18,11 +18,13 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <regex>
@@ -419,6 +421,7 @@ TEST_F(UnattendedRun, UnattendedOptionAndDisplaysThatCannotStartGiveAnUnattended
          {"--unattended"}},
         {"Wayland without a compositor", {"QT_QPA_PLATFORM=wayland", runtimeDir}, {}},
         {"xcb without a server", {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + deadXDisplay()}, {}},
+        {"-platform wayland without a compositor", {runtimeDir}, {"-platform", "wayland"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -529,6 +532,69 @@ TEST_F(UnattendedRun, HintsFollowTheTextsThatLeaveAUserGuessing) {
         EXPECT_EQ(updater->err(), c.err);
         EXPECT_EQ(updater->out().find("hint"), std::string::npos) << updater->out();
     }
+}
+
+// A port the user may not open: the group that may, and that joining it counts only after
+// a new login (for a timer, once the user's service manager has restarted).
+TEST_F(UnattendedRun, PortTheUserMayNotOpenHintsAtItsGroupAndANewLogin) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root, to run the updater as an account the terminal's mode stops";
+    PtyBox box(config.portsDir(), 3);
+    // As a serial adapter's device: root's and its group's only.
+    const ::group* dialout = ::getgrnam("dialout");
+    ASSERT_NE(dialout, nullptr);
+    ASSERT_EQ(::chown(box.slavePath().c_str(), 0, dialout->gr_gid), 0);
+    fs::permissions(box.slavePath(), fs::perms::owner_read | fs::perms::owner_write |
+                                         fs::perms::group_read | fs::perms::group_write);
+    writeIni("3", /*time=*/true, /*kepler=*/false);
+    for (const auto& entry : fs::recursive_directory_iterator(config.root()))
+        if (!entry.is_symlink()) // the port's link leads to the terminal
+            handToUnprivileged(entry.path());
+    handToUnprivileged(config.root());
+    Program updater("/usr/bin/setpriv", schedulerEnvironment(), config.root(),
+                    {"--reuid=65534", "--regid=65534", "--clear-groups", ZVUPDATE_PATH});
+    ASSERT_TRUE(updater.started());
+    EXPECT_EQ(updater.waitForExit(kPassBound), 3) << updater.err();
+    const std::vector<std::string> err = splitLines(updater.err(), "\n");
+    ASSERT_EQ(err.size(), 3u) << updater.err();
+    EXPECT_EQ(err[0], "Error opening COM3: Permission denied");
+    EXPECT_EQ(err[1],
+              "zvupdate: hint: COM3 is " + box.linkPath().string() + " -> " + box.slavePath());
+    EXPECT_EQ(err[2].rfind("zvupdate: hint: members of the group dialout may use " +
+                               box.linkPath().string() + ": 'sudo usermod -aG dialout $USER'",
+                           0),
+              0u)
+        << err[2];
+    for (const char* says : {"log in again", "service manager"})
+        EXPECT_NE(err[2].find(says), std::string::npos) << err[2];
+}
+
+// The upload went through but cannot be recorded: where the settings file is and what the
+// system said, beside the box's bare "Unable to write to ZVU.INI.".
+TEST_F(UnattendedRun, SettingsThatCannotBeWrittenHintAtTheFileAndTheReason) {
+    PtyBox box(config.portsDir(), 3);
+    writeIni("3", /*time=*/false, /*kepler=*/true);
+    auto updater = startUpdater();
+    // The upload's last "Q\r" has gone out; the record follows a 4 s pause.
+    const auto deadline = std::chrono::steady_clock::now() + kPassBound;
+    const auto uploaded = [&] {
+        const std::string got = box.received();
+        return std::count(got.begin(), got.end(), '\x1a') == 2 && got.ends_with("Q\r");
+    };
+    while (!uploaded() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(uploaded()) << box.received();
+    // A directory in its place stops root too.
+    fs::remove(config.iniPath());
+    fs::create_directory(config.iniPath());
+    EXPECT_EQ(updater->waitForExit(kPassBound), 1) << updater->err();
+    const std::vector<std::string> err = splitLines(updater->err(), "\n");
+    ASSERT_EQ(err.size(), 2u) << updater->err();
+    EXPECT_EQ(err[0], "Zenivox Updater: Unable to write to ZVU.INI.");
+    const std::string hint = "zvupdate: hint: the settings file was " + config.iniPath().string();
+    EXPECT_EQ(err[1].rfind(hint + " (", 0), 0u) << err[1];
+    EXPECT_TRUE(err[1].ends_with(")")) << err[1];
+    EXPECT_GT(err[1].size(), hint.size() + 3) << "with the system's reason";
 }
 
 TEST(CommandLineOfBothPrograms, QuestionsAndMistakesAnswerAndTouchNothing) {

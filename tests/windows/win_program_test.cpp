@@ -1,14 +1,20 @@
 // A windowed program on the Win32 glue, started as a process: its answers to the command
 // line on the standard handles it is given, or in a box when it has none, and the
-// resources it carries.
+// resources it carries; zvupdate.exe's command line and unattended runs likewise.
 #include "box_finder.h"
+#include "box_transcript.h"
 #include "child_process.h"
 #include "config_dir.h"
+#include "settings_bytes.h"
+#include "temp_config.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -218,3 +224,151 @@ TEST(WinCommandLine, StartedFromAConsoleWritesOnIt) {
 
 } // namespace
 } // namespace zvu::test
+
+#ifdef ZVUPDATE_PATH
+namespace zvu::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string updaterCommand(const std::string& arguments) {
+    return '"' + windowsPathOf(ZVUPDATE_PATH) + "\" " + arguments;
+}
+
+std::vector<std::string> crLfLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
+        lines.push_back(text.substr(from, at - from));
+    if (from < text.size())
+        lines.push_back(text.substr(from) + "<no line end>");
+    return lines;
+}
+
+// zvupdate.exe with settings for a whole pass: an element directory with the frequency file
+// and a new element file, and the simulated box as its port where the test script runs one
+// (its transcript then shows whether anything reached it), else the echoing COM5.
+class UpdaterProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        elements = config.root() / "keps";
+        config.writeFile("keps/Freq.dat", "F1\r\n");
+        config.writeFile("keps/orbs002n.ele", "E1\r\n");
+        const char* boxPort = std::getenv("ZVU_TEST_BOX_PORT");
+        if (const char* file = std::getenv("ZVU_TEST_BOX_TRANSCRIPT"); file != nullptr)
+            transcript = file;
+        writeSettings(boxPort != nullptr ? boxPort : "5");
+    }
+    void writeSettings(const std::string& port) {
+        config.writeIni(passSettingsFile(port, "orbs001n.ele", elements.string() + "\\"));
+    }
+    // A pass stages the element file first and saves its log at the end.
+    bool passRan() const {
+        return fs::exists(elements / "ZVU.ele") || fs::exists(elements / "ZVU.LOG");
+    }
+    std::size_t boxBytes() const { return transcript ? transcriptSize(*transcript) : 0; }
+
+    TempConfig config;
+    fs::path elements;
+    std::optional<std::string> transcript;
+};
+
+// A question or a typing error never starts a pass, whatever else the command line holds.
+TEST_F(UpdaterProgram, QuestionsAndMistakesAnswerAndEndWithoutAPass) {
+    const std::string usage = "Usage: zvupdate [--unattended] [--help | --version]\r\n";
+    const std::string version = "zvupdate (zvu) " ZVU_VERSION "\r\n";
+    const struct {
+        std::string arguments;
+        DWORD exitCode;
+        std::string outputStart;
+        std::string error;
+    } cases[] = {
+        {"--help", 0, usage, ""},
+        {"/?", 0, usage, ""},
+        {"--unattended /?", 0, usage, ""},
+        {"--version", 0, version, ""},
+        {"--bogus", 64, "",
+         "zvupdate: unknown option '--bogus'\r\nTry 'zvupdate --help' for more information.\r\n"},
+    };
+    const std::size_t before = boxBytes();
+    std::string help;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        ChildProcess updater(updaterCommand(c.arguments), ChildProcess::Streams::Pipes);
+        ASSERT_TRUE(updater.started()) << "error " << updater.startError();
+        ASSERT_TRUE(updater.wait(20000)) << "it did not end by itself";
+        EXPECT_EQ(updater.exitCode(), c.exitCode);
+        const std::string output = updater.output();
+        EXPECT_EQ(output.substr(0, c.outputStart.size()), c.outputStart) << output;
+        if (c.outputStart.empty())
+            EXPECT_EQ(output, "");
+        EXPECT_EQ(updater.error(), c.error);
+        EXPECT_FALSE(passRan());
+        if (c.arguments == "--help")
+            help = output;
+        else if (c.outputStart == usage)
+            EXPECT_EQ(output, help) << "/? is --help";
+    }
+    EXPECT_EQ(boxBytes(), before) << "the box received something";
+    // A console of 80 columns shows every line whole (the settings path is the user's).
+    for (const std::string& line : crLfLines(help))
+        if (line.rfind("Settings: ", 0) != 0)
+            EXPECT_LE(line.size(), 79u) << line;
+    for (const char* says : {"  --unattended  ", "/? is the same as --help", "start /wait",
+                             "  2    Freq.dat", "  3    the pass completed, but"})
+        EXPECT_NE(help.find(says), std::string::npos) << says;
+}
+
+// Task Scheduler's runs: no box waits, whatever goes wrong, and the exit code says how the
+// pass ended. Started with handles, the lines go to them.
+TEST_F(UpdaterProgram, UnattendedRunsShowNoBoxAndEndWithTheCodeOfTheOutcome) {
+    const std::string missingFrequencies =
+        "Error: Can t Find Freq.dat file in " + elements.string() + "\\\r\n";
+    const struct {
+        const char* what;
+        bool frequencyFile;
+        const char* port;
+        DWORD exitCode;
+    } cases[] = {
+        {"Freq.dat missing", false, "5", 2},
+        {"no such port", true, "9", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.frequencyFile)
+            fs::remove(elements / "Freq.dat");
+        else
+            config.writeFile("keps/Freq.dat", "F1\r\n");
+        writeSettings(c.port);
+        fs::remove(elements / "ZVU.LOG");
+        ChildProcess updater(updaterCommand("--unattended"), ChildProcess::Streams::Pipes);
+        ASSERT_TRUE(updater.started()) << "error " << updater.startError();
+        if (!updater.wait(60'000)) {
+            const auto box = waitForBoxOfProcess(updater.id(), std::chrono::milliseconds(500));
+            FAIL() << "still running; " << (box ? "a box waits: " + box->text : "no box");
+        }
+        EXPECT_EQ(updater.exitCode(), c.exitCode);
+        // Read once: what the pipes held.
+        const std::string output = updater.output();
+        const std::string error = updater.error();
+        const std::vector<std::string> log = crLfLines(output);
+        const std::vector<std::string> errors = crLfLines(error);
+        if (!c.frequencyFile) {
+            EXPECT_EQ(error, missingFrequencies);
+            ASSERT_EQ(log.size(), 3u) << output;
+            EXPECT_EQ(log[2], "Freq.Dat file NOT FOUND, Program aborted");
+            continue;
+        }
+        // Both device steps fail, each with its line, in the log and on standard error.
+        ASSERT_EQ(errors.size(), 2u) << error;
+        EXPECT_EQ(errors[0].rfind("Error opening COM9: ", 0), 0u) << errors[0];
+        EXPECT_EQ(errors[1], errors[0]);
+        EXPECT_EQ(log, crLfLines(readFile(elements / "ZVU.LOG")));
+        ASSERT_EQ(log.size(), 8u) << output;
+        EXPECT_EQ(log[4], errors[0]);
+    }
+}
+
+} // namespace
+} // namespace zvu::test
+#endif

@@ -388,7 +388,8 @@ TEST(UpdaterWithoutItsPort, LogsTheOpenFailureOfEachDeviceStepAndEndsByItself) {
     ASSERT_TRUE(updater.started())
         << "cannot start " << updaterCommand() << ": error " << updater.startError();
     ASSERT_TRUE(updater.wait(60'000)) << "still running; " << boxShownBy(updater.id());
-    EXPECT_EQ(updater.exitCode(), 0u);
+    // Task Scheduler's "Last Run Result" tells this pass from one that reached the box.
+    EXPECT_EQ(updater.exitCode(), 3u);
     // Neither dialogue paused: the timer's 3 s and the final 5 s, and Wine's start.
     EXPECT_LT(std::chrono::steady_clock::now() - began, 20s);
 
