@@ -1,6 +1,5 @@
 // zvufetch: fetches element sets and writes the element file for the next zvupdate pass.
 // One entry for Linux and Windows; a console program on both.
-#include "cache_dir.h"
 #include "clock.h"
 #include "config_dir.h"
 #include "fetch_command_line.h"

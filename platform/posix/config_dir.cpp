@@ -16,15 +16,23 @@ std::filesystem::path homeDirectory() {
     return ".";
 }
 
+// $<variable>/zvu, else ~/<fallback>/zvu. A relative value is to be ignored: it would name
+// another directory in every working directory.
+std::filesystem::path userDirectory(const char* variable, const char* fallback) {
+    const char* xdg = std::getenv(variable);
+    if (xdg != nullptr && *xdg == '/')
+        return std::filesystem::path(xdg) / "zvu";
+    return homeDirectory() / fallback / "zvu";
+}
+
 } // namespace
 
 std::filesystem::path configDirectory() {
-    // A relative value is to be ignored: it would name another file in every working
-    // directory.
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg != nullptr && *xdg == '/')
-        return std::filesystem::path(xdg) / "zvu";
-    return homeDirectory() / ".config" / "zvu";
+    return userDirectory("XDG_CONFIG_HOME", ".config");
+}
+
+std::filesystem::path cacheDirectory() {
+    return userDirectory("XDG_CACHE_HOME", ".cache");
 }
 
 std::filesystem::path resolveProfilePath(std::string_view bareName) {

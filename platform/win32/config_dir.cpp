@@ -96,6 +96,13 @@ std::filesystem::path configDirectory() {
     return (base ? *base : std::filesystem::path(L".")) / L"zvu";
 }
 
+std::filesystem::path cacheDirectory() {
+    std::optional<std::filesystem::path> base = environmentPath(L"LOCALAPPDATA");
+    if (!base)
+        base = knownFolder(CSIDL_LOCAL_APPDATA);
+    return (base ? *base : std::filesystem::path(L".")) / L"zvu" / L"cache";
+}
+
 std::filesystem::path resolveProfilePath(std::string_view bareName) {
     const std::filesystem::path name{std::string(bareName)};
     const std::filesystem::path path = configDirectory() / name;

@@ -1,9 +1,7 @@
-// The cache directory by the XDG rules, and the source cache's files in it.
-#include "cache_dir.h"
+// The source cache's files in the cache directory.
 #include "source_cache.h"
 #include "temp_config.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
@@ -12,45 +10,6 @@ namespace zvu::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::optional<std::string>& value) : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_saved = old;
-        set(value);
-    }
-    ~ScopedVariable() { set(m_saved); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    void set(const std::optional<std::string>& value) {
-        if (value)
-            ::setenv(m_name, value->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-    const char* m_name;
-    std::optional<std::string> m_saved;
-};
-
-TEST(CacheDirectory, XdgCacheHomeCountsOnlyAsAnAbsolutePath) {
-    const ScopedVariable home("HOME", "/home/ann");
-    const struct {
-        std::optional<std::string> xdg;
-        const char* expected;
-    } cases[] = {
-        {std::nullopt, "/home/ann/.cache/zvu"},
-        {"", "/home/ann/.cache/zvu"},
-        {"cache", "/home/ann/.cache/zvu"},
-        {"/var/cache/ann", "/var/cache/ann/zvu"},
-    };
-    for (const auto& c : cases) {
-        const ScopedVariable xdg("XDG_CACHE_HOME", c.xdg);
-        EXPECT_EQ(platform::cacheDirectory(), fs::path(c.expected)) << c.xdg.value_or("unset");
-    }
-}
 
 TEST(SourceCache, KeepsOneFileNamedByAHashOfTheUrl) {
     TempConfig config;

@@ -1,5 +1,5 @@
-// Covers: platform/posix/config_dir.cpp
-// Where the bare name "ZVU.INI" leads, by the XDG rules both programs share.
+// Covers: platform/posix/config_dir.cpp (the config and cache directories)
+// Where the bare name "ZVU.INI" and the fetcher's cache lead, by the XDG rules.
 #include "config_dir.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +53,23 @@ TEST(ConfigDirectory, XdgConfigHomeCountsOnlyAsAnAbsolutePath) {
         SCOPED_TRACE(c.name);
         const ScopedVariable xdg("XDG_CONFIG_HOME", c.xdg);
         EXPECT_EQ(resolveProfilePath("ZVU.INI").string(), c.expected);
+    }
+}
+
+TEST(CacheDirectory, XdgCacheHomeCountsOnlyAsAnAbsolutePath) {
+    const ScopedVariable home("HOME", "/home/ann");
+    const struct {
+        std::optional<std::string> xdg;
+        const char* expected;
+    } cases[] = {
+        {std::nullopt, "/home/ann/.cache/zvu"},
+        {"", "/home/ann/.cache/zvu"},
+        {"cache", "/home/ann/.cache/zvu"},
+        {"/var/cache/ann", "/var/cache/ann/zvu"},
+    };
+    for (const auto& c : cases) {
+        const ScopedVariable xdg("XDG_CACHE_HOME", c.xdg);
+        EXPECT_EQ(cacheDirectory().string(), c.expected) << c.xdg.value_or("unset");
     }
 }
 
