@@ -56,4 +56,9 @@ struct HttpResponse {
 // Blocks until the transfer ends by itself or by one of the request's limits.
 HttpResponse httpGet(const HttpRequest& request);
 
+// How the clients name a limit in their error texts: "30 s", "1.5 s", "250 ms"; "8 MiB",
+// "64 KiB", "1000 bytes".
+std::string durationText(std::chrono::milliseconds duration);
+std::string sizeText(std::size_t bytes);
+
 } // namespace zvu::platform

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 
 namespace zvu::platform {
 
@@ -30,28 +29,6 @@ struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
-
-// "30 s", "1.5 s", "250 ms".
-std::string durationText(std::chrono::milliseconds duration) {
-    const long long ms = duration.count();
-    if (ms < 1000)
-        return std::to_string(ms) + " ms";
-    if (ms % 1000 == 0)
-        return std::to_string(ms / 1000) + " s";
-    std::ostringstream text;
-    text.precision(1);
-    text << std::fixed << static_cast<double>(ms) / 1000.0 << " s";
-    return text.str();
-}
-
-// "8 MiB", "64 KiB", "1000 bytes".
-std::string sizeText(std::size_t bytes) {
-    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0)
-        return std::to_string(bytes >> 20) + " MiB";
-    if (bytes >= (1u << 10) && bytes % (1u << 10) == 0)
-        return std::to_string(bytes >> 10) + " KiB";
-    return std::to_string(bytes) + " bytes";
-}
 
 bool startsWithNoCase(const std::string& text, const std::string& prefix) {
     if (text.size() < prefix.size())

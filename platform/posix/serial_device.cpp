@@ -1,5 +1,6 @@
 #include "serial_device.h"
 
+#include "open_devices.h"
 #include "posix_io.h"
 
 #include <algorithm>
@@ -165,33 +166,14 @@ std::optional<std::size_t> outputQueued(int fd) {
     return static_cast<std::size_t>(std::max(queued, 0));
 }
 
-// The descriptors of the open devices, for a stop signal's handler: plain atomics, which a
-// handler may read. A slot holds descriptor + 1, 0 when free.
-std::array<std::atomic<int>, 8> g_openDevices{};
-
-void noteOpen(int fd) {
-    for (std::atomic<int>& slot : g_openDevices) {
-        int free = 0;
-        if (slot.compare_exchange_strong(free, fd + 1))
-            return;
-    }
-}
-
-void noteClosed(int fd) {
-    for (std::atomic<int>& slot : g_openDevices) {
-        int held = fd + 1;
-        if (slot.compare_exchange_strong(held, 0))
-            return;
-    }
-}
+// The devices open now, for a stop signal's handler.
+OpenDevices g_openDevices;
 
 extern "C" void releaseThenStop(int signalNumber) {
-    for (std::atomic<int>& slot : g_openDevices) {
-        if (const int held = slot.exchange(0); held > 0) {
-            ioctl(held - 1, TIOCNXCL);
-            ::close(held - 1);
-        }
-    }
+    g_openDevices.releaseAll([](int fd) {
+        ioctl(fd, TIOCNXCL);
+        ::close(fd);
+    });
     // Ended by the signal itself, as it would have been: the shell says 128 + its number and
     // a service manager sees a stop, not a failure. It is blocked until this returns.
     struct sigaction standard {};
@@ -264,7 +246,7 @@ bool SerialDevice::open(const std::string& path, std::int32_t baud) {
         return false;
     }
     // Noted before the flag is set, so a stop signal from here on clears it.
-    noteOpen(fd.get());
+    g_openDevices.note(fd.get());
     ioctl(fd.get(), TIOCEXCL);
     m_fd = std::move(fd);
     m_path = path;
@@ -280,7 +262,7 @@ void SerialDevice::close() {
         // while anyone else keeps the line open and refuse every later open but root's, ours
         // included.
         ioctl(m_fd.get(), TIOCNXCL);
-        noteClosed(m_fd.get());
+        g_openDevices.forget(m_fd.get());
         m_fd.reset();
     }
     m_path.clear();

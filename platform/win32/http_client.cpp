@@ -65,27 +65,6 @@ std::string narrow(const std::wstring& text) {
     return result;
 }
 
-// "30 s", "1.5 s", "250 ms".
-std::string durationText(std::chrono::milliseconds duration) {
-    const long long ms = duration.count();
-    if (ms < 1000)
-        return std::to_string(ms) + " ms";
-    if (ms % 1000 == 0)
-        return std::to_string(ms / 1000) + " s";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(ms) / 1000.0);
-    return text;
-}
-
-// "8 MiB", "64 KiB", "1000 bytes".
-std::string sizeText(std::size_t bytes) {
-    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0)
-        return std::to_string(bytes >> 20) + " MiB";
-    if (bytes >= (1u << 10) && bytes % (1u << 10) == 0)
-        return std::to_string(bytes >> 10) + " KiB";
-    return std::to_string(bytes) + " bytes";
-}
-
 std::string lowered(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z')

@@ -1,5 +1,6 @@
 #include "serial_device.h"
 
+#include "open_devices.h"
 #include "win32_error.h"
 #include "win32_handle.h"
 
@@ -83,25 +84,8 @@ bool setTimeouts(HANDLE port, std::size_t bytes, DWORD rate) {
     return ::SetCommTimeouts(port, &timeouts) != 0;
 }
 
-// The handles of the open ports, for the console's stop handler, which runs on a thread of
-// its own. A slot holds the handle as a descriptor + 1, 0 when free.
-std::array<std::atomic<int>, 8> g_openDevices{};
-
-void noteOpen(int fd) {
-    for (std::atomic<int>& slot : g_openDevices) {
-        int free = 0;
-        if (slot.compare_exchange_strong(free, fd + 1))
-            return;
-    }
-}
-
-void noteClosed(int fd) {
-    for (std::atomic<int>& slot : g_openDevices) {
-        int held = fd + 1;
-        if (slot.compare_exchange_strong(held, 0))
-            return;
-    }
-}
+// The ports open now, for the console's stop handler, which runs on a thread of its own.
+OpenDevices g_openDevices;
 
 // The exit codes a shell gives for the POSIX signals of the same meaning.
 BOOL WINAPI releaseThenStop(DWORD event) {
@@ -121,9 +105,7 @@ BOOL WINAPI releaseThenStop(DWORD event) {
     default:
         return FALSE;
     }
-    for (std::atomic<int>& slot : g_openDevices)
-        if (const int held = slot.exchange(0); held > 0)
-            ::CloseHandle(toHandle(held - 1));
+    g_openDevices.releaseAll([](int fd) { ::CloseHandle(toHandle(fd)); });
     ::ExitProcess(code);
 }
 
@@ -166,7 +148,7 @@ bool SerialDevice::open(const std::string& path, std::int32_t baud) {
         m_lastError = win32::lastError("open " + path);
         return false;
     }
-    noteOpen(toDescriptor(port));
+    g_openDevices.note(toDescriptor(port));
     m_fd.reset(toDescriptor(port));
     m_path = path;
     const DWORD rate = setLine(port, baud);
@@ -180,7 +162,7 @@ bool SerialDevice::open(const std::string& path, std::int32_t baud) {
 
 void SerialDevice::close() {
     if (m_fd.valid())
-        noteClosed(m_fd.get());
+        g_openDevices.forget(m_fd.get());
     m_fd.reset();
     m_path.clear();
 }
