@@ -127,7 +127,7 @@ TEST(MemoLines, CapDropsTheOldestLinesAndGivesThemBack) {
         std::vector<std::string> dropped;
         for (const std::string& text : test.added) {
             for (const std::string_view line : lines.Split(text)) {
-                lines.Push(line, line.size());
+                lines.Push(line);
                 added.emplace_back(line);
             }
             for (std::string& line : lines.DropOverCap())
@@ -144,21 +144,21 @@ TEST(MemoLines, CapDropsTheOldestLinesAndGivesThemBack) {
 TEST(MemoLines, NewestLineStaysWhateverItsLengthAndNoCapKeepsAll) {
     MemoLines lines;
     lines.SetCap(1, 3);
-    lines.Push("old", 3);
-    lines.Push("much longer than the cap", 24);
+    lines.Push("old");
+    lines.Push("much longer than the cap");
     EXPECT_EQ(lines.DropOverCap(), (std::vector<std::string>{"old"}));
     EXPECT_EQ(lines.Lines(), (std::vector<std::string>{"much longer than the cap"}));
 
     lines.SetCap(-1, -1); // below 0 counts as no limit
     for (int i = 0; i < 100; ++i)
-        lines.Push("line", 4);
+        lines.Push("line");
     EXPECT_TRUE(lines.DropOverCap().empty());
     EXPECT_EQ(lines.Count(), 101u);
 
     lines.Clear();
     EXPECT_TRUE(lines.Empty());
     lines.SetCap(0, 4);
-    lines.Push("abcd", 4);
+    lines.Push("abcd");
     EXPECT_TRUE(lines.DropOverCap().empty()) << "the cleared lines count no more";
 }
 

@@ -130,8 +130,7 @@ bool TMemo::appendBlock(QTextCursor& cursor, std::string_view bytes) {
     if (!m_lines.Empty())
         cursor.insertBlock();
     cursor.insertText(shown);
-    // The memo holds 8-bit text: the cap counts its bytes, as on every backend.
-    m_lines.Push(bytes, bytes.size());
+    m_lines.Push(bytes);
     return measureWords(shown);
 }
 

@@ -114,8 +114,7 @@ void TMemo::appendLine(std::string_view bytes) {
     const LRESULT end = ::SendMessageA(Handle(), WM_GETTEXTLENGTH, 0, 0);
     ::SendMessageA(Handle(), EM_SETSEL, static_cast<WPARAM>(end), end);
     ::SendMessageA(Handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.c_str()));
-    // The cap counts the bytes of a line.
-    m_lines.Push(bytes, bytes.size());
+    m_lines.Push(bytes);
 }
 
 bool TMemo::dropOldestLines() {
