@@ -1,6 +1,7 @@
 #pragma once
 
-// What the Qt backend's controls share: their names, fonts, colours and pictures.
+// What the Qt backend's controls share: qt::Control (a widget with the shared name, place
+// and font), font substitutes, colours and pictures.
 
 #include "ComponentState.h"
 #include "ControlState.h"
