@@ -23,9 +23,9 @@ std::vector<std::string_view> MemoLines::Split(std::string_view text) const {
     }
 }
 
-void MemoLines::Push(std::string_view bytes, std::size_t length) {
-    m_lines.push_back({std::string(bytes), length});
-    m_length += length;
+void MemoLines::Push(std::string_view bytes) {
+    m_lines.emplace_back(bytes);
+    m_length += bytes.size();
 }
 
 bool MemoLines::overCap() const {
@@ -39,8 +39,8 @@ bool MemoLines::overCap() const {
 std::vector<std::string> MemoLines::DropOverCap() {
     std::vector<std::string> dropped;
     while (overCap()) {
-        m_length -= m_lines.front().length;
-        dropped.push_back(std::move(m_lines.front().bytes));
+        m_length -= m_lines.front().size();
+        dropped.push_back(std::move(m_lines.front()));
         m_lines.pop_front();
     }
     return dropped;
@@ -52,11 +52,7 @@ void MemoLines::Clear() {
 }
 
 std::vector<std::string> MemoLines::Lines() const {
-    std::vector<std::string> lines;
-    lines.reserve(m_lines.size());
-    for (const Line& line : m_lines)
-        lines.push_back(line.bytes);
-    return lines;
+    return {m_lines.begin(), m_lines.end()};
 }
 
 } // namespace zvu::vcl

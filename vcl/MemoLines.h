@@ -21,8 +21,8 @@ public:
     // characters only the last maxChars bytes of text count.
     std::vector<std::string_view> Split(std::string_view text) const;
 
-    // Appends a line; length is what it counts against the cap on characters (its bytes).
-    void Push(std::string_view bytes, std::size_t length);
+    // Appends a line; its bytes count against the cap on characters.
+    void Push(std::string_view bytes);
 
     // Drops the oldest lines while there are too many or, counted as a text document counts
     // (a line's characters and one for its end), more than maxChars + 1 characters. The
@@ -35,15 +35,10 @@ public:
     std::vector<std::string> Lines() const;
 
 private:
-    struct Line {
-        std::string bytes;
-        std::size_t length;
-    };
-
     bool overCap() const;
 
-    std::deque<Line> m_lines;
-    std::size_t m_length = 0; // of all lines, without their ends
+    std::deque<std::string> m_lines;
+    std::size_t m_length = 0; // bytes of all lines, without their ends
     std::size_t m_maxLines = 0;
     std::size_t m_maxChars = 0;
 };

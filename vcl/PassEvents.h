@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DeferredWork.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,9 +30,25 @@ public:
     void defer(std::function<void()> work);
     void runDeferred();
 
+    // The backend's part: serving the windows for a while, and on its end carrying out the
+    // closes it held.
+    class Native {
+    public:
+        Native() = default;
+        virtual ~Native() = default;
+        Native(const Native&) = delete;
+        Native& operator=(const Native&) = delete;
+
+        // Handles what is pending and then, for up to budgetNs, what arrives.
+        virtual void handleFor(std::int64_t budgetNs) = 0;
+    };
+
 private:
-    class Impl;
-    std::unique_ptr<Impl> m_impl;
+    // Made by the backend.
+    static std::unique_ptr<Native> makeNative();
+
+    DeferredWork m_deferred;
+    std::unique_ptr<Native> m_native;
 };
 
 } // namespace zvu::vcl

@@ -1,25 +1,90 @@
-// Covers: vcl/MemoLines.cpp, vcl/FormSize.h, vcl/DeferredWork.h
-// The control layer's rules that hold no widget, tested by themselves: the lines a memo
-// makes of text and which of them its cap drops, which size a form was given last, and the
-// order deferred work is done in.
+// Covers: vcl/MemoLines.cpp, vcl/FormSize.h, vcl/DeferredWork.h, vcl/CustomTimer.cpp,
+// vcl/CustomForm.cpp, vcl/CustomBitBtn.cpp
+// The control layer's rules that hold no widget, tested by themselves on the contract's
+// TObject: the lines a memo makes of text and which of them its cap drops, which size a form
+// was given last, the order deferred work is done in, when a timer runs and restarts, which
+// form is the main one, when OnActivate and OnClose are raised, and what a Close button does.
+#include "CustomBitBtn.h"
+#include "CustomForm.h"
+#include "CustomTimer.h"
 #include "DeferredWork.h"
 #include "FormSize.h"
 #include "MemoLines.h"
+#include "application.h"
 #include "memo_cap_cases.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// Without a toolkit there is no box to show: the messages of the standard error box are
+// kept for the tests to read.
+namespace {
+std::vector<std::string> g_errorBoxes;
+}
+
+namespace zvu::platform {
+void showStandardErrorBox(const std::string& message, const std::string& /*hint*/) {
+    g_errorBoxes.push_back(message);
+}
+void showStandardErrorBox(const std::string& message) {
+    g_errorBoxes.push_back(message);
+}
+void showStandardErrorBox(const std::exception& error) {
+    g_errorBoxes.emplace_back(error.what());
+}
+} // namespace zvu::platform
+
+namespace zvu::vcl {
+
+// A form without a window: the rules of CustomForm with hooks that count what they were
+// asked to apply.
+class TForm final : public TWinControl, public CustomForm {
+public:
+    TForm() : CustomForm(this, this) {}
+
+    void SetIcon(const std::string& /*name*/) override {}
+    void SetTabOrder(std::initializer_list<TWinControl*> /*controls*/) override {}
+    void Show() override {}
+    void Hide() override {}
+    bool Visible() const override { return false; }
+    void BringToFront() override {}
+    void Close() override {}
+    void FitToText() override {}
+
+    using CustomForm::BecomeActiveForm;
+    using CustomForm::BorderStyle;
+    using CustomForm::CloseQuery;
+    using CustomForm::IsMainForm;
+    using CustomForm::SettingChanged;
+    using CustomForm::Size;
+
+    int frames = 0;
+    int sizes = 0;
+
+protected:
+    void ApplyCaption() override {}
+    void ApplyFrame() override { ++frames; }
+    void ApplySize() override { ++sizes; }
+};
+
+} // namespace zvu::vcl
+
 namespace zvu::test {
 namespace {
 
+using vcl::CustomTimer;
 using vcl::DeferredWork;
 using vcl::FormSize;
 using vcl::MemoLines;
+using vcl::TCloseAction;
+using vcl::TForm;
+using vcl::TObject;
 
 std::vector<std::string> strings(const std::vector<std::string_view>& views) {
     return {views.begin(), views.end()};
@@ -62,7 +127,7 @@ TEST(MemoLines, CapDropsTheOldestLinesAndGivesThemBack) {
         std::vector<std::string> dropped;
         for (const std::string& text : test.added) {
             for (const std::string_view line : lines.Split(text)) {
-                lines.Push(line, line.size());
+                lines.Push(line);
                 added.emplace_back(line);
             }
             for (std::string& line : lines.DropOverCap())
@@ -79,21 +144,21 @@ TEST(MemoLines, CapDropsTheOldestLinesAndGivesThemBack) {
 TEST(MemoLines, NewestLineStaysWhateverItsLengthAndNoCapKeepsAll) {
     MemoLines lines;
     lines.SetCap(1, 3);
-    lines.Push("old", 3);
-    lines.Push("much longer than the cap", 24);
+    lines.Push("old");
+    lines.Push("much longer than the cap");
     EXPECT_EQ(lines.DropOverCap(), (std::vector<std::string>{"old"}));
     EXPECT_EQ(lines.Lines(), (std::vector<std::string>{"much longer than the cap"}));
 
     lines.SetCap(-1, -1); // below 0 counts as no limit
     for (int i = 0; i < 100; ++i)
-        lines.Push("line", 4);
+        lines.Push("line");
     EXPECT_TRUE(lines.DropOverCap().empty());
     EXPECT_EQ(lines.Count(), 101u);
 
     lines.Clear();
     EXPECT_TRUE(lines.Empty());
     lines.SetCap(0, 4);
-    lines.Push("abcd", 4);
+    lines.Push("abcd");
     EXPECT_TRUE(lines.DropOverCap().empty()) << "the cleared lines count no more";
 }
 
@@ -130,6 +195,176 @@ TEST(DeferredWork, RunsInOrderAndWorkAddedMeanwhileWaitsForTheNextRun) {
     EXPECT_EQ(done, "abc");
     work.Run();
     EXPECT_EQ(done, "abc") << "each step once";
+}
+
+// A timer without a native one: what the rules asked it to do, as the native timer would
+// stand after each Restart.
+class RuleTimer final : public TObject, public CustomTimer {
+public:
+    RuleTimer() : CustomTimer(this) { Restart(); }
+
+    using CustomTimer::Fire;
+
+    int restarts = 0;
+    bool running = false;
+
+protected:
+    void Restart() override {
+        ++restarts;
+        running = Running();
+    }
+};
+
+TEST(CustomTimer, RunsWhileEnabledWithAnIntervalAboveZeroAndRestartsOnlyOnAChange) {
+    RuleTimer timer;
+    EXPECT_TRUE(timer.Enabled());
+    EXPECT_EQ(timer.Interval(), 1000);
+    EXPECT_TRUE(timer.running) << "a new timer runs";
+
+    const struct {
+        const char* step;
+        bool enabled;
+        int interval;
+        bool restarted;
+        bool running;
+    } steps[] = {
+        {"enabling a running timer keeps its count", true, 1000, false, true},
+        {"the same interval keeps it too", true, 1000, false, true},
+        {"a new interval starts the count again", true, 250, true, true},
+        {"an interval of 0 stops it", true, 0, true, false},
+        {"a negative one too", true, -5, true, false},
+        {"disabled, it stays stopped", false, 100, true, false},
+        {"disabling always stops, a stopped timer too", false, 100, true, false},
+        {"enabling it starts it", true, 100, true, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        const int before = timer.restarts;
+        timer.SetEnabled(step.enabled);
+        timer.SetInterval(step.interval);
+        EXPECT_EQ(timer.restarts > before, step.restarted);
+        EXPECT_EQ(timer.running, step.running);
+        EXPECT_EQ(timer.Interval(), step.interval);
+        EXPECT_EQ(timer.Enabled(), step.enabled);
+    }
+}
+
+TEST(CustomTimer, FiresWithItselfAsSenderAndAFailingHandlerEndsInTheErrorBox) {
+    RuleTimer timer;
+    timer.Fire(); // no handler: nothing
+    TObject* sender = nullptr;
+    timer.OnTimer = [&](TObject* Sender) { sender = Sender; };
+    timer.Fire();
+    EXPECT_EQ(sender, &timer);
+
+    g_errorBoxes.clear();
+    timer.OnTimer = [](TObject*) { throw std::runtime_error("Port gone"); };
+    timer.Fire();
+    EXPECT_EQ(g_errorBoxes, (std::vector<std::string>{"Port gone"}));
+}
+
+TEST(CustomForm, TheFirstFormMadeWhileThereIsNoneIsTheMainForm) {
+    EXPECT_EQ(TForm::MainForm(), nullptr);
+    auto first = std::make_unique<TForm>();
+    {
+        TForm second;
+        EXPECT_EQ(TForm::MainForm(), first.get());
+        EXPECT_TRUE(first->IsMainForm());
+        EXPECT_FALSE(second.IsMainForm());
+    }
+    EXPECT_EQ(TForm::MainForm(), first.get()) << "a later form going changes nothing";
+    first.reset();
+    EXPECT_EQ(TForm::MainForm(), nullptr) << "gone with its form";
+    TForm next;
+    EXPECT_EQ(TForm::MainForm(), &next) << "the next form made takes its place";
+}
+
+TEST(CustomForm, OnActivateOnlyWhenAnotherFormWasTheActiveOne) {
+    TForm one;
+    TForm two;
+    std::vector<TObject*> activated;
+    one.OnActivate = [&](TObject* Sender) { activated.push_back(Sender); };
+    two.OnActivate = [&](TObject* Sender) {
+        activated.push_back(Sender);
+        // A box shown by the handler takes the activation away and gives it back.
+        two.BecomeActiveForm();
+    };
+    one.BecomeActiveForm();
+    one.BecomeActiveForm();
+    two.BecomeActiveForm();
+    one.BecomeActiveForm();
+    EXPECT_EQ(activated, (std::vector<TObject*>{&one, &two, &one}));
+}
+
+TEST(CustomForm, OnCloseDecidesAndAFailingHandlerLetsTheFormClose) {
+    TForm form;
+    EXPECT_TRUE(form.CloseQuery()) << "without a handler the form closes";
+    TObject* sender = nullptr;
+    form.OnClose = [&](TObject* Sender, TCloseAction& action) {
+        sender = Sender;
+        EXPECT_EQ(action, TCloseAction::caHide) << "the default";
+        action = TCloseAction::caNone;
+    };
+    EXPECT_FALSE(form.CloseQuery());
+    EXPECT_EQ(sender, &form);
+
+    g_errorBoxes.clear();
+    form.OnClose = [](TObject*, TCloseAction&) { throw std::runtime_error("Disk full"); };
+    EXPECT_TRUE(form.CloseQuery());
+    EXPECT_EQ(g_errorBoxes, (std::vector<std::string>{"Disk full"}));
+
+    int changes = 0;
+    form.OnSettingChange = [&](TObject* Sender) { changes += Sender == &form ? 1 : 100; };
+    form.SettingChanged();
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(CustomForm, SettersStoreThenApply) {
+    TForm form;
+    form.SetBorderStyle(vcl::TFormBorderStyle::bsDialog);
+    form.SetBorderIcons({true, false, false});
+    EXPECT_EQ(form.BorderStyle(), vcl::TFormBorderStyle::bsDialog);
+    EXPECT_EQ(form.frames, 2);
+    form.SetClientWidth(200);
+    form.SetHeight(300);
+    EXPECT_EQ(form.sizes, 2);
+    EXPECT_EQ(form.Size().ClientWidth(), 200);
+    EXPECT_EQ(form.Size().OuterHeight(), 300);
+}
+
+// A button without a native one: records whether it closed its form or showed the picture.
+class RuleButton final : public TObject, public vcl::CustomBitBtn {
+public:
+    RuleButton() : CustomBitBtn(this) {}
+
+    void SetGlyph(const std::string& /*normal*/, const std::string& /*disabled*/) override {}
+    using CustomBitBtn::Clicked;
+
+    int closes = 0;
+    int closeGlyphs = 0;
+    std::string shown;
+
+protected:
+    void ApplyCaption() override { shown = Caption(); }
+    void ShowCloseGlyph() override { ++closeGlyphs; }
+    void CloseForm() override { ++closes; }
+};
+
+TEST(CustomBitBtn, ACloseButtonClosesItsFormInPlaceOfOnClick) {
+    RuleButton button;
+    int clicks = 0;
+    button.OnClick = [&](TObject* Sender) { clicks += Sender == &button ? 1 : 100; };
+    button.Clicked();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(button.closes, 0);
+
+    button.SetKind(vcl::TBitBtnKind::bkClose);
+    EXPECT_EQ(button.Caption(), "&Close");
+    EXPECT_EQ(button.shown, "&Close");
+    EXPECT_EQ(button.closeGlyphs, 1);
+    button.Clicked();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(button.closes, 1);
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "PassEvents.h"
 
-#include "DeferredWork.h"
 #include "posix_io.h"
 
 #include <QApplication>
@@ -126,17 +125,14 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
-} // namespace
-
 // The event filter lives on a QObject of its own, so the header stays free of Qt.
-class PassEvents::Impl final : public QObject {
+class Impl final : public QObject, public PassEvents::Native {
 public:
     Impl() : m_loopLevel(QThread::currentThread()->loopLevel()) {
         QCoreApplication::instance()->installEventFilter(this);
     }
 
     ~Impl() override {
-        runDeferred();
         QCoreApplication::instance()->removeEventFilter(this);
         // Carried out from the message loop, once the handler that ran the pass has returned.
         for (const QPointer<QObject>& target : m_heldCloses)
@@ -145,12 +141,7 @@ public:
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    void defer(std::function<void()> work) { m_deferred.Add(std::move(work)); }
-
-    void runDeferred() { m_deferred.Run(); }
-
-    void handleFor(std::int64_t budgetNs) {
-        runDeferred();
+    void handleFor(std::int64_t budgetNs) override {
         const QScopedValueRollback handling(m_handling, true);
         QCoreApplication::processEvents(kPassFlags);
         if (budgetNs <= 0)
@@ -192,24 +183,13 @@ private:
     int m_loopLevel;
     bool m_handling = false;
     std::vector<QPointer<QObject>> m_heldCloses;
-    DeferredWork m_deferred;
     std::unique_ptr<Waker> m_waker; // made on the first wait
 };
 
-PassEvents::PassEvents() : m_impl(std::make_unique<Impl>()) {}
+} // namespace
 
-PassEvents::~PassEvents() = default;
-
-void PassEvents::defer(std::function<void()> work) {
-    m_impl->defer(std::move(work));
-}
-
-void PassEvents::runDeferred() {
-    m_impl->runDeferred();
-}
-
-void PassEvents::handleFor(std::int64_t budgetNs) {
-    m_impl->handleFor(budgetNs);
+std::unique_ptr<PassEvents::Native> PassEvents::makeNative() {
+    return std::make_unique<Impl>();
 }
 
 } // namespace zvu::vcl

@@ -1,48 +1,23 @@
 #include "TBitBtn.h"
 
-#include "qt_control.h"
 #include "text_codec.h"
 
 #include <QIcon>
 
 namespace zvu::vcl {
 
-TBitBtn::TBitBtn(QWidget* AParent) : QPushButton(AParent) {
+TBitBtn::TBitBtn(TWinControl* AParent) : Control(AParent), CustomBitBtn(this) {
     setAutoDefault(false);
     setDefault(false);
-    connect(this, &QPushButton::clicked, this, &TBitBtn::clicked);
+    connect(this, &QPushButton::clicked, this, [this] { Clicked(); });
 }
 
-std::string TBitBtn::Name() const {
-    return qt::nameOf(*this);
+void TBitBtn::ApplyCaption() {
+    setText(platform::toQString(Caption()));
 }
 
-void TBitBtn::SetName(const std::string& name) {
-    qt::setName(*this, name);
-}
-
-void TBitBtn::SetBounds(int left, int top, int width, int height) {
-    qt::place(*this, QRect(left, top, width, height));
-}
-
-std::string TBitBtn::Caption() const {
-    return platform::fromQString(text());
-}
-
-void TBitBtn::SetCaption(const std::string& caption) {
-    setText(platform::toQString(caption));
-}
-
-void TBitBtn::SetFont(const TFont& font) {
-    qt::applyFont(*this, font);
-}
-
-void TBitBtn::SetKind(TBitBtnKind kind) {
-    m_kind = kind;
-    if (kind == TBitBtnKind::bkClose) {
-        SetCaption("&Close");
-        setIcon(QIcon(qt::picture("close")));
-    }
+void TBitBtn::ShowCloseGlyph() {
+    setIcon(QIcon(qt::picture("close")));
 }
 
 void TBitBtn::SetGlyph(const std::string& normal, const std::string& disabled) {
@@ -52,12 +27,8 @@ void TBitBtn::SetGlyph(const std::string& normal, const std::string& disabled) {
     setIcon(icon);
 }
 
-void TBitBtn::clicked() {
-    // As in the component library, a Close button closes its form instead of calling OnClick.
-    if (m_kind == TBitBtnKind::bkClose)
-        window()->close();
-    else if (OnClick)
-        OnClick(this);
+void TBitBtn::CloseForm() {
+    window()->close();
 }
 
 } // namespace zvu::vcl

@@ -1,25 +1,22 @@
 #pragma once
 
-#include "VclTypes.h"
+#include "CustomCheckBox.h"
+#include "qt_control.h"
 
 #include <QCheckBox>
-#include <string>
 
 namespace zvu::vcl {
 
-// A check box that toggles when clicked. Without a font of its own it takes its parent's.
-class TCheckBox : public QCheckBox {
+// The check box of CustomCheckBox on a QCheckBox.
+class TCheckBox : public qt::Control<QCheckBox>, public CustomCheckBox {
 public:
-    explicit TCheckBox(QWidget* AParent);
+    explicit TCheckBox(TWinControl* AParent);
 
-    std::string Name() const;
-    void SetName(const std::string& name);
-    void SetBounds(int left, int top, int width, int height);
-    std::string Caption() const;
-    void SetCaption(const std::string& caption);
-    void SetFont(const TFont& font);
-    bool Checked() const { return isChecked(); }
-    void SetChecked(bool checked) { setChecked(checked); }
+    bool Checked() const override { return isChecked(); }
+    void SetChecked(bool checked) override { setChecked(checked); }
+
+protected:
+    void ApplyCaption() override;
 };
 
 } // namespace zvu::vcl

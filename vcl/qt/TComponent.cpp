@@ -1,15 +1,13 @@
 #include "TComponent.h"
 
+#include "qt_control.h"
+
 namespace zvu::vcl {
 
 TComponent::TComponent(TObject* AOwner) : QObject(AOwner) {}
 
-std::string TComponent::Name() const {
-    return objectName().toStdString();
-}
-
-void TComponent::SetName(const std::string& name) {
-    setObjectName(QString::fromStdString(name));
+void TComponent::ApplyName() {
+    qt::setName(*this, Name());
 }
 
 } // namespace zvu::vcl

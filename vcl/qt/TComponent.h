@@ -1,21 +1,22 @@
 #pragma once
 
+#include "ComponentState.h"
 #include "TObject.h"
 
 #include <QObject>
-#include <string>
 
 namespace zvu::vcl {
 
 // The base of a non-visual component: its owner frees it (deleting it first takes it from
-// its owner). Name is the designer's name, the QObject's objectName here.
-class TComponent : public QObject {
+// its owner). Its name is the QObject's objectName too.
+class TComponent : public QObject, public ComponentState {
 public:
     explicit TComponent(TObject* AOwner = nullptr);
 
     TObject* Owner() const { return parent(); }
-    std::string Name() const;
-    void SetName(const std::string& name);
+
+protected:
+    void ApplyName() override;
 };
 
 } // namespace zvu::vcl

@@ -8,37 +8,20 @@
 
 namespace zvu::vcl {
 
-TEdit::TEdit(QWidget* AParent) : QLineEdit(AParent) {}
-
-std::string TEdit::Name() const {
-    return qt::nameOf(*this);
-}
-
-void TEdit::SetName(const std::string& name) {
-    qt::setName(*this, name);
-}
-
-void TEdit::SetBounds(int left, int top, int width, int height) {
-    qt::place(*this, QRect(left, top, width, height));
-}
+TEdit::TEdit(TWinControl* AParent) : Control(AParent) {}
 
 std::string TEdit::Text() const {
-    return platform::fromQString(text(), m_setFrom);
+    return platform::fromQString(text(), SetFrom());
 }
 
-void TEdit::SetText(const std::string& text) {
+void TEdit::ApplyText() {
     // A value loaded while the edit has the focus with all selected stays selected: typing
     // still replaces it.
     const bool wholeSelected =
-        hasFocus() && hasSelectedText() && selectedText().size() == this->text().size();
-    m_setFrom = text;
-    setText(platform::toQString(text));
+        hasFocus() && hasSelectedText() && selectedText().size() == text().size();
+    setText(platform::toQString(SetFrom()));
     if (wholeSelected)
         selectAll();
-}
-
-void TEdit::SetFont(const TFont& font) {
-    qt::applyFont(*this, font);
 }
 
 void TEdit::SetFocus() {

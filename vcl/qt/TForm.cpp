@@ -74,74 +74,10 @@ void applyFit(const std::vector<FitBox>& boxes, const std::vector<Placed>& place
 
 } // namespace
 
-TForm* TForm::s_mainForm = nullptr;
-TForm* TForm::s_activeForm = nullptr;
+TForm::TForm() : Control(nullptr), CustomForm(this, this) {}
 
-TForm::TForm() : QWidget(nullptr) {
-    if (s_mainForm == nullptr)
-        s_mainForm = this;
-}
-
-TForm::~TForm() {
-    if (s_mainForm == this)
-        s_mainForm = nullptr;
-    if (s_activeForm == this)
-        s_activeForm = nullptr;
-}
-
-std::string TForm::Name() const {
-    return qt::nameOf(*this);
-}
-
-void TForm::SetName(const std::string& name) {
-    qt::setName(*this, name);
-}
-
-std::string TForm::Caption() const {
-    return platform::fromQString(windowTitle());
-}
-
-void TForm::SetCaption(const std::string& caption) {
-    setWindowTitle(platform::toQString(caption));
-}
-
-void TForm::SetBorderStyle(TFormBorderStyle style) {
-    m_borderStyle = style;
-    applyFrame();
-}
-
-void TForm::SetBorderIcons(TBorderIcons icons) {
-    m_borderIcons = icons;
-    applyFrame();
-}
-
-void TForm::SetWidth(int width) {
-    m_size.SetWidth(width);
-    applySize();
-}
-
-void TForm::SetHeight(int height) {
-    m_size.SetHeight(height);
-    applySize();
-}
-
-void TForm::SetClientWidth(int width) {
-    m_size.SetClientWidth(width);
-    applySize();
-}
-
-void TForm::SetClientHeight(int height) {
-    m_size.SetClientHeight(height);
-    applySize();
-}
-
-void TForm::SetPosition(TPosition position) {
-    m_position = position;
-}
-
-void TForm::SetFont(const TFont& font) {
-    qt::applyFont(*this, font);
-    FitToText();
+void TForm::ApplyCaption() {
+    setWindowTitle(platform::toQString(Caption()));
 }
 
 void TForm::SetIcon(const std::string& name) {
@@ -157,27 +93,15 @@ void TForm::SetTabOrder(std::initializer_list<QWidget*> controls) {
     }
 }
 
-void TForm::Show() {
-    show();
-}
-
-void TForm::Hide() {
-    hide();
-}
-
 void TForm::BringToFront() {
     raise();
     activateWindow();
 }
 
-void TForm::Close() {
-    close();
-}
-
-void TForm::applyFrame() {
+void TForm::ApplyFrame() {
     using Style = TFormBorderStyle;
     Qt::WindowFlags flags;
-    switch (m_borderStyle) {
+    switch (BorderStyle()) {
     case Style::bsDialog:
         flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
         break;
@@ -191,25 +115,25 @@ void TForm::applyFrame() {
     case Style::bsSingle:
     case Style::bsSizeable:
         flags = Qt::Window;
-        if (!m_borderIcons.systemMenu || !m_borderIcons.minimize || !m_borderIcons.maximize) {
+        if (!BorderIcons().systemMenu || !BorderIcons().minimize || !BorderIcons().maximize) {
             flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-            if (m_borderIcons.systemMenu)
+            if (BorderIcons().systemMenu)
                 flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-            if (m_borderIcons.minimize)
+            if (BorderIcons().minimize)
                 flags |= Qt::WindowMinimizeButtonHint;
-            if (m_borderIcons.maximize)
+            if (BorderIcons().maximize)
                 flags |= Qt::WindowMaximizeButtonHint;
         }
         break;
     }
     setWindowFlags(flags);
-    applySize();
+    ApplySize();
 }
 
 QSize TForm::frameEstimate() const {
     // Frames as the original platform draws them at 96 dpi: a border of 3 (fixed) or 4
     // (sizeable) pixels on each side, a caption of 19 (normal) or 18 (narrow) pixels.
-    switch (m_borderStyle) {
+    switch (BorderStyle()) {
     case TFormBorderStyle::bsNone:
         return {0, 0};
     case TFormBorderStyle::bsSingle:
@@ -226,10 +150,10 @@ QSize TForm::frameEstimate() const {
 
 QSize TForm::designedClientSize() const {
     const QSize frame = frameEstimate();
-    const std::optional<int> outerWidth = m_size.OuterWidth();
-    const std::optional<int> outerHeight = m_size.OuterHeight();
-    return {outerWidth ? *outerWidth - frame.width() : m_size.ClientWidth(),
-            outerHeight ? *outerHeight - frame.height() : m_size.ClientHeight()};
+    const std::optional<int> outerWidth = Size().OuterWidth();
+    const std::optional<int> outerHeight = Size().OuterHeight();
+    return {outerWidth ? *outerWidth - frame.width() : Size().ClientWidth(),
+            outerHeight ? *outerHeight - frame.height() : Size().ClientHeight()};
 }
 
 void TForm::FitToText() {
@@ -241,16 +165,16 @@ void TForm::FitToText() {
     applyFit(boxes, placed);
     if (width - designedWidth != m_extraWidth) {
         m_extraWidth = width - designedWidth;
-        applySize();
+        ApplySize();
     }
 }
 
-void TForm::applySize() {
+void TForm::ApplySize() {
     const QSize client = designedClientSize();
     const int width = client.width() + m_extraWidth;
     const int height = client.height();
-    const bool sizeable = m_borderStyle == TFormBorderStyle::bsSizeable ||
-                          m_borderStyle == TFormBorderStyle::bsSizeToolWin;
+    const bool sizeable = BorderStyle() == TFormBorderStyle::bsSizeable ||
+                          BorderStyle() == TFormBorderStyle::bsSizeToolWin;
     if (sizeable) {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -274,35 +198,22 @@ void TForm::centreOnScreen() {
          area.y() + (area.height() - outer.height()) / 2);
 }
 
-void TForm::becomeActiveForm() {
-    if (s_activeForm == this)
-        return;
-    // Set first, so that a box shown by the handler, which takes the activation away and
-    // gives it back, does not raise the event again.
-    s_activeForm = this;
-    if (OnActivate)
-        OnActivate(this);
-}
-
 void TForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        becomeActiveForm();
-    else if (event->type() == QEvent::LocaleChange && OnSettingChange)
-        OnSettingChange(this);
+        BecomeActiveForm();
+    else if (event->type() == QEvent::LocaleChange)
+        SettingChanged();
 }
 
 void TForm::closeEvent(QCloseEvent* event) {
-    TCloseAction action = TCloseAction::caHide;
-    if (OnClose)
-        OnClose(this, action);
-    if (action == TCloseAction::caNone) {
+    if (!CloseQuery()) {
         event->ignore();
         return;
     }
     // Qt ends the program when its last window closes, but a tool window does not count:
     // the main form ends it here.
-    if (this == s_mainForm)
+    if (IsMainForm())
         platform::requestQuit();
     QWidget::closeEvent(event);
 }
@@ -313,7 +224,7 @@ bool TForm::eventFilter(QObject* watched, QEvent* event) {
     // handler did: an edit keeps the focus and caret the click gives it, a check box
     // toggles from the state the handler loaded.
     if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress)
-        becomeActiveForm();
+        BecomeActiveForm();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -327,7 +238,7 @@ void TForm::showEvent(QShowEvent* event) {
     // Mouse events reach the window before any of its controls.
     if (QWindow* window = windowHandle())
         window->installEventFilter(this);
-    if (m_position == TPosition::poScreenCenter)
+    if (Position() == TPosition::poScreenCenter)
         centreOnScreen();
 }
 

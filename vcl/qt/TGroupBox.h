@@ -1,23 +1,19 @@
 #pragma once
 
-#include "VclTypes.h"
+#include "CaptionState.h"
+#include "qt_control.h"
 
 #include <QGroupBox>
-#include <string>
 
 namespace zvu::vcl {
 
 // A group box: a captioned frame that is the parent of the controls inside it.
-class TGroupBox : public QGroupBox {
+class TGroupBox : public qt::Control<QGroupBox>, public CaptionState {
 public:
-    explicit TGroupBox(QWidget* AParent);
+    explicit TGroupBox(TWinControl* AParent);
 
-    std::string Name() const;
-    void SetName(const std::string& name);
-    void SetBounds(int left, int top, int width, int height);
-    std::string Caption() const;
-    void SetCaption(const std::string& caption);
-    void SetFont(const TFont& font);
+protected:
+    void ApplyCaption() override;
 };
 
 } // namespace zvu::vcl

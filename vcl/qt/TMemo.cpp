@@ -43,7 +43,7 @@ private:
 
 } // namespace
 
-TMemo::TMemo(QWidget* AParent) : QPlainTextEdit(AParent) {
+TMemo::TMemo(TWinControl* AParent) : Control(AParent) {
     setUndoRedoEnabled(false);
     // Long lines wrap at the memo's width, and there are no scroll bars.
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -51,20 +51,8 @@ TMemo::TMemo(QWidget* AParent) : QPlainTextEdit(AParent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-std::string TMemo::Name() const {
-    return qt::nameOf(*this);
-}
-
-void TMemo::SetName(const std::string& name) {
-    qt::setName(*this, name);
-}
-
-void TMemo::SetBounds(int left, int top, int width, int height) {
-    qt::place(*this, QRect(left, top, width, height));
-}
-
-void TMemo::SetFont(const TFont& font) {
-    qt::applyFont(*this, font);
+void TMemo::ApplyFont() {
+    qt::applyFont(*this, *OwnFont());
     m_widestWord = 0;
     for (const std::string& line : m_lines.Lines())
         measureWords(zvu::platform::toQString(line));
@@ -95,13 +83,13 @@ int TMemo::NeededWidth() const {
     return m_widestWord + margins + 2 * frameWidth() + 1;
 }
 
-void TMemo::SetBorderStyle(TBorderStyle style) {
-    setFrameShape(style == TBorderStyle::bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+void TMemo::ApplyBorderStyle() {
+    setFrameShape(BorderStyle() == TBorderStyle::bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
 }
 
-void TMemo::SetColor(TColor color) {
+void TMemo::ApplyColor() {
     QPalette shades = palette();
-    shades.setColor(QPalette::Base, qt::toQColor(color, *this));
+    shades.setColor(QPalette::Base, qt::toQColor(Color(), *this));
     setPalette(shades);
 }
 
@@ -142,8 +130,7 @@ bool TMemo::appendBlock(QTextCursor& cursor, std::string_view bytes) {
     if (!m_lines.Empty())
         cursor.insertBlock();
     cursor.insertText(shown);
-    // The memo holds 8-bit text: the cap counts its bytes, as on every backend.
-    m_lines.Push(bytes, bytes.size());
+    m_lines.Push(bytes);
     return measureWords(shown);
 }
 
@@ -184,19 +171,6 @@ void TMemo::repaintAppended(const ShownLines& before, int added) {
 void TMemo::Clear() {
     clear();
     m_lines.Clear();
-}
-
-int TMemo::LineCount() const {
-    return static_cast<int>(m_lines.Count());
-}
-
-std::vector<std::string> TMemo::Lines() const {
-    return m_lines.Lines();
-}
-
-void TMemo::SetCap(int maxLines, int maxChars) {
-    m_lines.SetCap(maxLines, maxChars);
-    dropOldestLines();
 }
 
 void TMemo::dropOldestLines() {

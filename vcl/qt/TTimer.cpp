@@ -1,47 +1,25 @@
 #include "TTimer.h"
 
+#include "qt_control.h"
+
 namespace zvu::vcl {
 
-TTimer::TTimer(TObject* AOwner) : QTimer(AOwner) {
+TTimer::TTimer(TObject* AOwner) : QTimer(AOwner), CustomTimer(this) {
     setTimerType(Qt::PreciseTimer);
-    setInterval(1000);
-    connect(this, &QTimer::timeout, this, [this] {
-        if (OnTimer)
-            OnTimer(this);
-    });
-    update();
+    connect(this, &QTimer::timeout, this, [this] { Fire(); });
+    Restart();
 }
 
-std::string TTimer::Name() const {
-    return objectName().toStdString();
+void TTimer::ApplyName() {
+    qt::setName(*this, Name());
 }
 
-void TTimer::SetName(const std::string& name) {
-    setObjectName(QString::fromStdString(name));
-}
-
-void TTimer::SetEnabled(bool enabled) {
-    // Enabling a running timer keeps its count; disabling always stops it.
-    if (enabled && m_enabled)
-        return;
-    m_enabled = enabled;
-    update();
-}
-
-void TTimer::SetInterval(int milliseconds) {
-    if (milliseconds == interval())
-        return;
-    stop();
-    setInterval(milliseconds);
-    update();
-}
-
-void TTimer::update() {
+void TTimer::Restart() {
     // A QTimer with interval 0 fires at every turn of the loop; here 0 means no timer runs.
-    if (m_enabled && interval() > 0)
+    stop();
+    setInterval(Interval());
+    if (Running())
         start();
-    else
-        stop();
 }
 
 } // namespace zvu::vcl

@@ -33,10 +33,6 @@ void setName(QObject& object, const std::string& name) {
     object.setObjectName(QString::fromStdString(name));
 }
 
-std::string nameOf(const QObject& object) {
-    return object.objectName().toStdString();
-}
-
 QFont toQFont(const TFont& font) {
     QStringList families;
     for (const std::string& family : font.families)

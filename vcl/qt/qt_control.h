@@ -1,7 +1,11 @@
 #pragma once
 
-// What the Qt backend's controls share: their names, fonts, colours and pictures.
+// What the Qt backend's controls share: qt::Control (a widget with the shared name, place
+// and font), font substitutes, colours and pictures.
 
+#include "ComponentState.h"
+#include "ControlState.h"
+#include "TWinControl.h"
 #include "VclTypes.h"
 
 #include <QColor>
@@ -17,7 +21,6 @@ class QWidget;
 namespace zvu::vcl::qt {
 
 void setName(QObject& object, const std::string& name);
-std::string nameOf(const QObject& object);
 
 // The designed font, with faces of similar metrics behind the ones named where a Linux
 // desktop lacks them.
@@ -37,5 +40,24 @@ void place(QWidget& control, const QRect& designed);
 std::optional<QRect> designedBounds(const QWidget& control);
 // After a change of a text or a font: the form fits its controls to their texts again.
 void refit(QWidget& control);
+
+// A control of the layer on the Qt widget it is: its name is the objectName, its place and
+// font those the designer gave it (ControlState), applied to the widget.
+template <class Widget> class Control : public Widget, public ComponentState, public ControlState {
+public:
+    explicit Control(TWinControl* AParent) : Widget(AParent) {}
+
+protected:
+    void ApplyName() override { setName(*this, Name()); }
+    void ApplyBounds() override { place(*this, DesignedRect()); }
+    void ApplyFont() override {
+        applyFont(*this, *OwnFont());
+        refit(*this);
+    }
+    QRect DesignedRect() const {
+        const Bounds& bounds = Designed();
+        return {bounds.left, bounds.top, bounds.width, bounds.height};
+    }
+};
 
 } // namespace zvu::vcl::qt

@@ -1,6 +1,5 @@
 #include "PassEvents.h"
 
-#include "DeferredWork.h"
 #include "win32_control.h"
 
 #include <utility>
@@ -47,14 +46,11 @@ bool quitPending() {
     return ::PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
 }
 
-} // namespace
-
-class PassEvents::Impl final {
+class Impl final : public PassEvents::Native {
 public:
     Impl() { win32::beginPassHold(); }
 
-    ~Impl() {
-        runDeferred();
+    ~Impl() override {
         // Carried out from the message loop, once the handler that ran the pass has returned.
         for (HWND form : win32::endPassHold())
             if (::IsWindow(form))
@@ -63,12 +59,7 @@ public:
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    void defer(std::function<void()> work) { m_deferred.Add(std::move(work)); }
-
-    void runDeferred() { m_deferred.Run(); }
-
-    void handleFor(std::int64_t budgetNs) {
-        runDeferred();
+    void handleFor(std::int64_t budgetNs) override {
         const std::int64_t deadline = win32::nowNs() + budgetNs;
         win32::setPassHandling(true);
         for (;;) {
@@ -104,24 +95,13 @@ private:
         }
     }
 
-    DeferredWork m_deferred;
     win32::FineTimerPeriod m_period; // the waits end on time
 };
 
-PassEvents::PassEvents() : m_impl(std::make_unique<Impl>()) {}
+} // namespace
 
-PassEvents::~PassEvents() = default;
-
-void PassEvents::defer(std::function<void()> work) {
-    m_impl->defer(std::move(work));
-}
-
-void PassEvents::runDeferred() {
-    m_impl->runDeferred();
-}
-
-void PassEvents::handleFor(std::int64_t budgetNs) {
-    m_impl->handleFor(budgetNs);
+std::unique_ptr<PassEvents::Native> PassEvents::makeNative() {
+    return std::make_unique<Impl>();
 }
 
 } // namespace zvu::vcl

@@ -33,7 +33,7 @@ LRESULT CALLBACK neverDefaultProc(HWND window, UINT message, WPARAM wParam, LPAR
 
 } // namespace
 
-TBitBtn::TBitBtn(TWinControl* AParent) : TWinControl(AParent) {
+TBitBtn::TBitBtn(TWinControl* AParent) : TWinControl(AParent), CustomBitBtn(this) {
     CreateChild("BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0);
     ::SetWindowSubclass(Handle(), neverDefaultProc, 0, 0);
 }
@@ -41,14 +41,6 @@ TBitBtn::TBitBtn(TWinControl* AParent) : TWinControl(AParent) {
 TBitBtn::~TBitBtn() {
     if (m_pictures != nullptr)
         ::ImageList_Destroy(m_pictures);
-}
-
-void TBitBtn::SetKind(TBitBtnKind kind) {
-    m_kind = kind;
-    if (kind == TBitBtnKind::bkClose) {
-        SetCaption("&Close");
-        SetGlyph("close", "close");
-    }
 }
 
 void TBitBtn::SetGlyph(const std::string& normal, const std::string& disabled) {
@@ -81,15 +73,12 @@ void TBitBtn::SetGlyph(const std::string& normal, const std::string& disabled) {
 }
 
 void TBitBtn::Command(unsigned code) {
-    if (code != BN_CLICKED)
-        return;
-    // As in the component library, a Close button closes its form instead of calling OnClick.
-    if (m_kind == TBitBtnKind::bkClose) {
-        HWND form = ::GetAncestor(Handle(), GA_ROOT);
-        ::SendMessageA(form, WM_CLOSE, 0, 0);
-    } else if (const TNotifyEvent handler = OnClick) {
-        handler(this);
-    }
+    if (code == BN_CLICKED)
+        Clicked();
+}
+
+void TBitBtn::CloseForm() {
+    ::SendMessageA(::GetAncestor(Handle(), GA_ROOT), WM_CLOSE, 0, 0);
 }
 
 } // namespace zvu::vcl

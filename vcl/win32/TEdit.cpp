@@ -10,10 +10,10 @@ TEdit::TEdit(TWinControl* AParent) : TWinControl(AParent) {
 
 std::string TEdit::Text() const {
     std::string current = WindowBytes();
-    return current == m_shown ? m_setFrom : current;
+    return current == m_shown ? SetFrom() : current;
 }
 
-void TEdit::SetText(const std::string& text) {
+void TEdit::ApplyText() {
     // WM_SETTEXT puts the caret before the first character: a value loaded while the edit
     // has the focus with all selected stays selected, so typing still replaces it.
     DWORD start = 0;
@@ -22,8 +22,7 @@ void TEdit::SetText(const std::string& text) {
                    reinterpret_cast<LPARAM>(&end));
     const bool wholeSelected = ::GetFocus() == Handle() && start == 0 && end > 0 &&
                                end == static_cast<DWORD>(::GetWindowTextLengthW(Handle()));
-    m_setFrom = text;
-    SetWindowBytes(text);
+    SetWindowBytes(SetFrom());
     m_shown = WindowBytes();
     if (wholeSelected)
         ::SendMessageA(Handle(), EM_SETSEL, 0, -1);

@@ -109,12 +109,9 @@ SIZE outerOf(int clientWidth, int clientHeight, const Frame& frame) {
 
 } // namespace
 
-TForm* TForm::s_mainForm = nullptr;
-TForm* TForm::s_activeForm = nullptr;
-
-TForm::TForm() : TWinControl(nullptr) {
+TForm::TForm() : TWinControl(nullptr), CustomForm(this, this) {
     win32::FormWindow::registerClass();
-    const Frame frame = frameOf(m_borderStyle, m_borderIcons);
+    const Frame frame = frameOf(BorderStyle(), BorderIcons());
     // Owned by the application's window, which has the program's one task-bar entry: the
     // form has none of its own.
     HWND window =
@@ -125,8 +122,6 @@ TForm::TForm() : TWinControl(nullptr) {
     Attach(window);
     // The program's icon until the form names one.
     SetIcon("");
-    if (s_mainForm == nullptr)
-        s_mainForm = this;
 }
 
 TForm::~TForm() {
@@ -134,44 +129,6 @@ TForm::~TForm() {
     // system's default handling answers its messages.
     if (Handle() != nullptr)
         ::SetWindowLongPtrA(Handle(), GWLP_USERDATA, 0);
-    if (s_mainForm == this)
-        s_mainForm = nullptr;
-    if (s_activeForm == this)
-        s_activeForm = nullptr;
-}
-
-void TForm::SetBorderStyle(TFormBorderStyle style) {
-    m_borderStyle = style;
-    applyFrame();
-}
-
-void TForm::SetBorderIcons(TBorderIcons icons) {
-    m_borderIcons = icons;
-    applyFrame();
-}
-
-void TForm::SetWidth(int width) {
-    m_size.SetWidth(width);
-    applySize();
-}
-
-void TForm::SetHeight(int height) {
-    m_size.SetHeight(height);
-    applySize();
-}
-
-void TForm::SetClientWidth(int width) {
-    m_size.SetClientWidth(width);
-    applySize();
-}
-
-void TForm::SetClientHeight(int height) {
-    m_size.SetClientHeight(height);
-    applySize();
-}
-
-void TForm::SetPosition(TPosition position) {
-    m_position = position;
 }
 
 void TForm::SetIcon(const std::string& name) {
@@ -214,7 +171,7 @@ void TForm::SetTabOrder(std::initializer_list<TWinControl*> controls) {
 void TForm::Show() {
     if (!m_placed) {
         m_placed = true;
-        if (m_position == TPosition::poScreenCenter)
+        if (Position() == TPosition::poScreenCenter)
             centreOnScreen();
     }
     win32::showApplicationWindow();
@@ -225,7 +182,7 @@ void TForm::Show() {
 void TForm::Hide() {
     ::ShowWindow(Handle(), SW_HIDE);
     // The task-bar entry is the main form's.
-    if (this == s_mainForm)
+    if (IsMainForm())
         win32::hideApplicationWindow();
 }
 
@@ -243,12 +200,12 @@ void TForm::Close() {
     ::SendMessageA(Handle(), WM_CLOSE, 0, 0);
 }
 
-void TForm::applyFrame() {
-    const Frame frame = frameOf(m_borderStyle, m_borderIcons);
+void TForm::ApplyFrame() {
+    const Frame frame = frameOf(BorderStyle(), BorderIcons());
     const LONG_PTR visible = ::GetWindowLongPtrA(Handle(), GWL_STYLE) & WS_VISIBLE;
     ::SetWindowLongPtrA(Handle(), GWL_STYLE, static_cast<LONG_PTR>(frame.style) | visible);
     ::SetWindowLongPtrA(Handle(), GWL_EXSTYLE, static_cast<LONG_PTR>(frame.exStyle));
-    applySize();
+    ApplySize();
 }
 
 void TForm::FitToText() {
@@ -260,25 +217,25 @@ void TForm::FitToText() {
     for (const TWinControl* control : Controls())
         boxes.push_back(control->DesignedBox());
     // The designed client width: an outer width given less the frame.
-    const Frame frame = frameOf(m_borderStyle, m_borderIcons);
-    const std::optional<int> outerWidth = m_size.OuterWidth();
+    const Frame frame = frameOf(BorderStyle(), BorderIcons());
+    const std::optional<int> outerWidth = Size().OuterWidth();
     const int designed =
-        outerWidth ? Scale(*outerWidth) - outerOf(0, 0, frame).cx : Scale(m_size.ClientWidth());
+        outerWidth ? Scale(*outerWidth) - outerOf(0, 0, frame).cx : Scale(Size().ClientWidth());
     const int width = fitToText(boxes, designed, Scale(4));
     for (std::size_t i = 0; i < boxes.size(); ++i)
         Controls()[i]->PlaceFitted(boxes[i]);
     m_fitting = false;
     if (width - designed != m_extraWidth) {
         m_extraWidth = width - designed;
-        applySize();
+        ApplySize();
     }
 }
 
-void TForm::applySize() {
-    const Frame frame = frameOf(m_borderStyle, m_borderIcons);
-    const SIZE outer = outerOf(Scale(m_size.ClientWidth()), Scale(m_size.ClientHeight()), frame);
-    const std::optional<int> outerWidth = m_size.OuterWidth();
-    const std::optional<int> outerHeight = m_size.OuterHeight();
+void TForm::ApplySize() {
+    const Frame frame = frameOf(BorderStyle(), BorderIcons());
+    const SIZE outer = outerOf(Scale(Size().ClientWidth()), Scale(Size().ClientHeight()), frame);
+    const std::optional<int> outerWidth = Size().OuterWidth();
+    const std::optional<int> outerHeight = Size().OuterHeight();
     const int width = (outerWidth ? Scale(*outerWidth) : outer.cx) + m_extraWidth;
     const int height = outerHeight ? Scale(*outerHeight) : outer.cy;
     ::SetWindowPos(Handle(), nullptr, 0, 0, width, height,
@@ -300,16 +257,6 @@ void TForm::centreOnScreen() {
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TForm::becomeActiveForm() {
-    if (s_activeForm == this)
-        return;
-    // Set first, so that a box shown by the handler, which takes the activation away and
-    // gives it back, does not raise the event again.
-    s_activeForm = this;
-    if (OnActivate)
-        platform::runGuarded([this] { OnActivate(this); });
-}
-
 void TForm::activated(bool byClick) {
     // The focus goes back to the control that had it, as in a dialog; Tab then goes on from
     // there. A click gives the focus to what it hits once this is done.
@@ -319,20 +266,17 @@ void TForm::activated(bool byClick) {
         ::SetFocus(Handle());
     // The activating click arrives after WM_ACTIVATE (WA_CLICKACTIVE): the handler has run
     // before the clicked control acts on it.
-    becomeActiveForm();
+    BecomeActiveForm();
 }
 
 void TForm::closeRequested() {
     // During a pass the closing waits for its end.
     if (win32::holdCloseDuringPass(Handle()))
         return;
-    TCloseAction action = TCloseAction::caHide;
-    if (OnClose)
-        platform::runGuarded([this, &action] { OnClose(this, action); });
-    if (action == TCloseAction::caNone)
+    if (!CloseQuery())
         return;
     Hide();
-    if (this == s_mainForm)
+    if (IsMainForm())
         platform::requestQuit();
 }
 
@@ -358,14 +302,14 @@ std::intptr_t TForm::WindowMessage(unsigned message, std::uintptr_t wParam, std:
     case WM_SETTINGCHANGE: {
         // "intl" names the regional settings; no name at all, a change of anything.
         const char* area = reinterpret_cast<const char*>(lParam);
-        if ((area == nullptr || std::strcmp(area, "intl") == 0) && OnSettingChange)
-            platform::runGuarded([this] { OnSettingChange(this); });
+        if (area == nullptr || std::strcmp(area, "intl") == 0)
+            SettingChanged();
         break;
     }
     case WM_SYSCOMMAND:
         // An owned window would shrink to a caption above the task bar: the main form goes
         // down with the application, into its entry.
-        if ((wParam & 0xFFF0) == SC_MINIMIZE && this == s_mainForm) {
+        if ((wParam & 0xFFF0) == SC_MINIMIZE && IsMainForm()) {
             win32::minimizeApplication();
             return 0;
         }

@@ -8,40 +8,24 @@ TLabel::TLabel(TWinControl* AParent) : TWinControl(AParent) {
     CreateChild("STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0);
 }
 
-void TLabel::SetLeft(int left) {
-    TWinControl::SetBounds(left, Top(), Width(), Height());
-    fitCaption();
+void TLabel::ApplyBounds() {
+    TWinControl::ApplyBounds();
+    FitCaption();
 }
 
-void TLabel::SetTop(int top) {
-    TWinControl::SetBounds(Left(), top, Width(), Height());
-    fitCaption();
-}
-
-void TLabel::SetBounds(int left, int top, int width, int height) {
-    TWinControl::SetBounds(left, top, width, height);
-    fitCaption();
-}
-
-void TLabel::SetAutoSize(bool autoSize) {
-    m_autoSize = autoSize;
-    fitCaption();
-}
-
-void TLabel::SetCaption(const std::string& caption) {
-    m_caption = caption;
-    SetWindowBytes(caption);
-    fitCaption();
+void TLabel::ApplyCaption() {
+    SetWindowBytes(Caption());
+    FitCaption();
 }
 
 void TLabel::FontChanged() {
-    fitCaption();
+    FitCaption();
 }
 
-void TLabel::fitCaption() {
+void TLabel::FitCaption() {
     // Never narrower than its caption either way: the form makes room for it where the
     // designed width is too small for the font in use.
-    if (!m_autoSize || Handle() == nullptr) {
+    if (!AutoSize() || Handle() == nullptr) {
         Refit();
         return;
     }
@@ -49,9 +33,10 @@ void TLabel::fitCaption() {
     HGDIOBJ old = ::SelectObject(dc, win32::fontFor(Font()));
     SIZE extent{};
     // An empty caption keeps the height of a line.
-    const std::string& measured = m_caption.empty() ? std::string(" ") : m_caption;
+    const std::string caption = Caption();
+    const std::string measured = caption.empty() ? std::string(" ") : caption;
     ::GetTextExtentPoint32A(dc, measured.data(), static_cast<int>(measured.size()), &extent);
-    if (m_caption.empty())
+    if (caption.empty())
         extent.cx = 0;
     ::SelectObject(dc, old);
     ::ReleaseDC(Handle(), dc);

@@ -35,13 +35,13 @@ TMemo::TMemo(TWinControl* AParent) : TWinControl(AParent) {
     ::SendMessageA(Handle(), EM_SETLIMITTEXT, 0, 0);
 }
 
-void TMemo::SetReadOnly(bool readOnly) {
-    ::SendMessageA(Handle(), EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
+void TMemo::ApplyReadOnly() {
+    ::SendMessageA(Handle(), EM_SETREADONLY, ReadOnly() ? TRUE : FALSE, 0);
 }
 
-void TMemo::SetBorderStyle(TBorderStyle style) {
+void TMemo::ApplyBorderStyle() {
     LONG_PTR exStyle = ::GetWindowLongPtrA(Handle(), GWL_EXSTYLE);
-    if (style == TBorderStyle::bsNone)
+    if (BorderStyle() == TBorderStyle::bsNone)
         exStyle &= ~static_cast<LONG_PTR>(WS_EX_CLIENTEDGE);
     else
         exStyle |= WS_EX_CLIENTEDGE;
@@ -50,16 +50,15 @@ void TMemo::SetBorderStyle(TBorderStyle style) {
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-void TMemo::SetColor(TColor color) {
-    m_color = color;
+void TMemo::ApplyColor() {
     ::InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 HBRUSH__* TMemo::ControlColor(HDC__* dc) {
     // A read-only edit would otherwise take the colour of dialogs.
     ::SetTextColor(dc, win32::colorOf(Font().color));
-    ::SetBkColor(dc, win32::colorOf(m_color));
-    return win32::brushOf(m_color);
+    ::SetBkColor(dc, win32::colorOf(Color()));
+    return win32::brushOf(Color());
 }
 
 void TMemo::AddLine(const std::string& text) {
@@ -115,8 +114,7 @@ void TMemo::appendLine(std::string_view bytes) {
     const LRESULT end = ::SendMessageA(Handle(), WM_GETTEXTLENGTH, 0, 0);
     ::SendMessageA(Handle(), EM_SETSEL, static_cast<WPARAM>(end), end);
     ::SendMessageA(Handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.c_str()));
-    // The cap counts the bytes of a line.
-    m_lines.Push(bytes, bytes.size());
+    m_lines.Push(bytes);
 }
 
 bool TMemo::dropOldestLines() {
@@ -144,16 +142,7 @@ void TMemo::Clear() {
     m_lines.Clear();
 }
 
-int TMemo::LineCount() const {
-    return static_cast<int>(m_lines.Count());
-}
-
-std::vector<std::string> TMemo::Lines() const {
-    return m_lines.Lines();
-}
-
-void TMemo::SetCap(int maxLines, int maxChars) {
-    m_lines.SetCap(maxLines, maxChars);
+void TMemo::ApplyCap() {
     if (dropOldestLines())
         showLastLine();
 }

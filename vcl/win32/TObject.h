@@ -3,7 +3,6 @@
 // The root of the component library's classes on Win32: an owner frees what it owns, the
 // newest first, and an object that is deleted first leaves its owner's list.
 
-#include <functional>
 #include <vector>
 
 namespace zvu::vcl {
@@ -25,8 +24,5 @@ private:
     TObject* m_owner = nullptr;
     std::vector<TObject*> m_owned;
 };
-
-// An event handler: called with the object that raised the event; may be empty.
-using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 } // namespace zvu::vcl

@@ -1,6 +1,5 @@
 #include "TTimer.h"
 
-#include "application.h"
 #include "win32_control.h"
 
 namespace zvu::vcl {
@@ -40,12 +39,12 @@ struct TimerWindow {
 
 } // namespace win32
 
-TTimer::TTimer(TObject* AOwner) : TComponent(AOwner) {
+TTimer::TTimer(TObject* AOwner) : TComponent(AOwner), CustomTimer(this) {
     win32::TimerWindow::registerClass();
     m_window = ::CreateWindowExA(0, kTimerClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                  win32::instance(), nullptr);
     ::SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    update();
+    Restart();
 }
 
 TTimer::~TTimer() {
@@ -55,33 +54,18 @@ TTimer::~TTimer() {
     }
 }
 
-void TTimer::SetEnabled(bool enabled) {
-    // Enabling a running timer keeps its count; disabling always stops it.
-    if (enabled && m_enabled)
-        return;
-    m_enabled = enabled;
-    update();
-}
-
-void TTimer::SetInterval(int milliseconds) {
-    if (milliseconds == m_interval)
-        return;
-    m_interval = milliseconds;
-    update();
-}
-
-void TTimer::update() {
+void TTimer::Restart() {
     if (m_window == nullptr)
         return;
     ::KillTimer(m_window, kTimerId);
-    if (!m_enabled || m_interval <= 0) {
+    if (!Running()) {
         m_period.reset();
         return;
     }
     if (!m_period)
         m_period = std::make_unique<win32::FineTimerPeriod>();
-    m_dueNs = win32::nowNs() + std::int64_t{m_interval} * kNsPerMs;
-    armFor(std::int64_t{m_interval} * kNsPerMs);
+    m_dueNs = win32::nowNs() + std::int64_t{Interval()} * kNsPerMs;
+    armFor(std::int64_t{Interval()} * kNsPerMs);
 }
 
 void TTimer::armFor(std::int64_t ns) {
@@ -91,7 +75,7 @@ void TTimer::armFor(std::int64_t ns) {
 }
 
 void TTimer::expired() {
-    if (!m_enabled || m_interval <= 0)
+    if (!Running())
         return;
     const std::int64_t now = win32::nowNs();
     if (now < m_dueNs) {
@@ -99,14 +83,13 @@ void TTimer::expired() {
         return;
     }
     // The next time counts from this one, unless the handler made us miss it.
-    const std::int64_t interval = std::int64_t{m_interval} * kNsPerMs;
+    const std::int64_t interval = std::int64_t{Interval()} * kNsPerMs;
     m_dueNs += interval;
     if (m_dueNs <= now)
         m_dueNs = now + interval;
     armFor(m_dueNs - now);
-    // Last, on a copy: the handler may stop, change or free this timer.
-    if (const TNotifyEvent handler = OnTimer)
-        platform::runGuarded([this, &handler] { handler(this); });
+    // Last: the handler may stop, change or free this timer.
+    Fire();
 }
 
 } // namespace zvu::vcl

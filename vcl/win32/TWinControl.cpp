@@ -61,7 +61,7 @@ void TWinControl::Attach(HWND__* window) {
     if (m_nameAtom != 0)
         ::SetPropA(m_handle, win32::kNameProperty,
                    reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(m_nameAtom)));
-    applyFont();
+    sendFont();
 }
 
 TWinControl* TWinControl::FromHandle(HWND__* window) {
@@ -70,8 +70,8 @@ TWinControl* TWinControl::FromHandle(HWND__* window) {
     return static_cast<TWinControl*>(::GetPropA(window, kControlProperty));
 }
 
-void TWinControl::SetName(const std::string& name) {
-    TComponent::SetName(name);
+void TWinControl::ApplyName() {
+    const std::string name = Name();
     if (m_nameAtom != 0)
         ::GlobalDeleteAtom(m_nameAtom);
     m_nameAtom = name.empty() ? 0 : ::GlobalAddAtomA(name.c_str());
@@ -80,23 +80,22 @@ void TWinControl::SetName(const std::string& name) {
                    reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(m_nameAtom)));
 }
 
-void TWinControl::SetBounds(int left, int top, int width, int height) {
-    m_left = left;
-    m_top = top;
-    m_width = width;
-    m_height = height;
+void TWinControl::ApplyBounds() {
+    const Bounds& designed = Designed();
     if (m_handle != nullptr)
-        ::SetWindowPos(m_handle, nullptr, Scale(left), Scale(top), Scale(width), Scale(height),
+        ::SetWindowPos(m_handle, nullptr, Scale(designed.left), Scale(designed.top),
+                       Scale(designed.width), Scale(designed.height),
                        SWP_NOZORDER | SWP_NOACTIVATE);
     Refit();
 }
 
 FitBox TWinControl::DesignedBox() const {
+    const Bounds& designed = Designed();
     FitBox box;
-    box.left = Scale(m_left);
-    box.top = Scale(m_top);
-    box.width = SizesToCaption() ? 0 : Scale(m_width);
-    box.height = Scale(m_height);
+    box.left = Scale(designed.left);
+    box.top = Scale(designed.top);
+    box.width = SizesToCaption() ? 0 : Scale(designed.width);
+    box.height = Scale(designed.height);
     if (SizesToCaption() && m_handle != nullptr) {
         RECT shown{};
         ::GetWindowRect(m_handle, &shown);
@@ -139,26 +138,25 @@ int TWinControl::Scale(int designPixels) const {
     return win32::scale(designPixels);
 }
 
-void TWinControl::SetFont(const TFont& font) {
-    m_font = font;
-    applyFont();
+void TWinControl::ApplyFont() {
+    sendFont();
     Refit();
 }
 
 const TFont& TWinControl::Font() const {
-    if (m_font)
-        return *m_font;
+    if (OwnFont())
+        return *OwnFont();
     return m_parent != nullptr ? m_parent->Font() : defaultFont();
 }
 
-void TWinControl::applyFont() {
+void TWinControl::sendFont() {
     if (m_handle != nullptr)
         ::SendMessageA(m_handle, WM_SETFONT, reinterpret_cast<WPARAM>(win32::fontFor(Font())),
                        TRUE);
     FontChanged();
     for (TWinControl* control : m_controls)
-        if (!control->m_font)
-            control->applyFont();
+        if (!control->OwnFont())
+            control->sendFont();
 }
 
 void TWinControl::SetFocus() {

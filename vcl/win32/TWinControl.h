@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControlState.h"
 #include "FitLayout.h"
 #include "TComponent.h"
 #include "VclTypes.h"
@@ -23,7 +24,7 @@ namespace zvu::vcl {
 // form (GetDlgCtrlID): 100 for the first control made on the form, counting up in the order
 // they are made, through group boxes too; the ids below 100 (IDOK, IDCANCEL, ...) stay free,
 // so Enter and Esc, which the dialog keys send as IDOK and IDCANCEL, reach no control.
-class TWinControl : public TComponent {
+class TWinControl : public TComponent, public ControlState {
 public:
     ~TWinControl() override;
 
@@ -31,10 +32,7 @@ public:
     // The id on its form; 0 for a form.
     unsigned ControlId() const { return m_controlId; }
     TWinControl* Parent() const { return m_parent; }
-    void SetName(const std::string& name) override;
-    void SetBounds(int left, int top, int width, int height);
-    // Without a font of its own a control takes its parent's, and follows its changes.
-    void SetFont(const TFont& font);
+    // Its own font, or without one its parent's (it follows the parent's changes).
     const TFont& Font() const;
     void SetFocus();
 
@@ -59,6 +57,9 @@ public:
 
 protected:
     explicit TWinControl(TWinControl* AParent);
+    void ApplyName() override;
+    void ApplyBounds() override;
+    void ApplyFont() override;
     // Makes a child window of a system class in the parent; the control owns it from then on.
     void CreateChild(const char* windowClass, unsigned long style, unsigned long exStyle);
     // Takes a window of its own making (a form's).
@@ -75,28 +76,20 @@ protected:
     int Scale(int designPixels) const;
     // The id the next control made on this control's form gets.
     unsigned NextControlId();
-    int Left() const { return m_left; }
-    int Top() const { return m_top; }
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
     // The window text in the ANSI code page.
     std::string WindowBytes() const;
     void SetWindowBytes(const std::string& text);
 
 private:
-    void applyFont();
+    // Gives the window its font, and the controls inside without one of their own.
+    void sendFont();
 
     HWND__* m_handle = nullptr;
     TWinControl* m_parent = nullptr;
     std::vector<TWinControl*> m_controls;
-    std::optional<TFont> m_font;
     unsigned short m_nameAtom = 0;
     unsigned m_controlId = 0;
     unsigned m_nextControlId = 100; // used on a form only
-    int m_left = 0;
-    int m_top = 0;
-    int m_width = 0;
-    int m_height = 0;
 };
 
 } // namespace zvu::vcl

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "CustomCheckBox.h"
+#include "TWinControl.h"
+
+namespace zvu::vcl {
+
+class TCheckBox : public ContractControl, public CustomCheckBox {
+public:
+    explicit TCheckBox(TWinControl* AParent);
+
+    bool Checked() const override;
+    void SetChecked(bool checked) override;
+
+protected:
+    void ApplyCaption() override;
+};
+
+} // namespace zvu::vcl

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ComponentState.h"
+#include "TObject.h"
+
+namespace zvu::vcl {
+
+// The base of non-visual components: its owner frees it.
+class TComponent : public TObject, public ComponentState {
+public:
+    explicit TComponent(TObject* AOwner = nullptr);
+};
+
+} // namespace zvu::vcl

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "CaptionState.h"
+#include "TWinControl.h"
+
+namespace zvu::vcl {
+
+class TGroupBox : public ContractControl, public CaptionState {
+public:
+    explicit TGroupBox(TWinControl* AParent);
+
+protected:
+    void ApplyCaption() override;
+};
+
+} // namespace zvu::vcl
