@@ -6,7 +6,6 @@
 #include "VXCom32.h"
 #include "application.h"
 #include "ascii_text.h"
-#include "com_port.h"
 #include "config_dir.h"
 #include "file_names.h"
 #include "file_search.h"
@@ -15,28 +14,14 @@
 #include "message_box.h"
 #include "session.h"
 #include "settings_names.h"
-#include "system_error.h"
 #include "text_file.h"
+#include "user_hints.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <utility>
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <grp.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace zvupdate {
 
@@ -99,74 +84,14 @@ bool settingsFileExists() {
     return std::filesystem::exists(platform::resolveProfilePath(settings::kFileName), error);
 }
 
-#ifdef _WIN32
-constexpr char kDirectorySeparator = '\\';
-#else
-constexpr char kDirectorySeparator = '/';
-#endif
-
 // Windows takes '/' as well as its own.
 bool endsWithSeparator(const std::string& path) {
-    return !path.empty() && (path.back() == kDirectorySeparator || path.back() == '/');
+    return !path.empty() && (path.back() == platform::directorySeparator() || path.back() == '/');
 }
 
 bool isDirectory(const std::string& path) {
     std::error_code error;
     return std::filesystem::is_directory(path, error);
-}
-
-// Where "COM<n>" led, for the hint beside "Error opening COM<n>". Windows names its ports
-// itself: nothing to say there.
-std::string comDeviceHint(std::int32_t port) {
-#ifdef _WIN32
-    (void)port;
-    return {};
-#else
-    const std::string name = "COM" + std::to_string(port);
-    const std::optional<std::string> device = platform::resolveComDevice(port);
-    if (!device)
-        return name + " names no device: set Comm Port with zvuconf";
-    const std::filesystem::path link = platform::configDirectory() / "ports" / name;
-    if (*device != link.string())
-        return name + " is " + *device + " (a link " + link.string() +
-               " to your adapter names another)";
-    std::error_code error;
-    const std::filesystem::path target = std::filesystem::read_symlink(link, error);
-    if (!error)
-        return name + " is " + *device + " -> " + target.string();
-    return name + " is " + *device;
-#endif
-}
-
-// When the device's mode keeps this user out: the group that may use it, and that a new
-// group counts only for what is started after the next login.
-std::string permissionHint(std::int32_t port) {
-#ifdef _WIN32
-    (void)port;
-    return {};
-#else
-    const std::optional<std::string> device = platform::resolveComDevice(port);
-    if (!device || ::access(device->c_str(), R_OK | W_OK) == 0 || errno != EACCES)
-        return {};
-    std::string group = "dialout";
-    struct stat info {};
-    if (::stat(device->c_str(), &info) == 0)
-        if (const ::group* entry = ::getgrgid(info.st_gid); entry != nullptr && entry->gr_gid != 0)
-            group = entry->gr_name;
-    return "members of the group " + group + " may use " + *device + ": 'sudo usermod -aG " +
-           group +
-           " $USER', then log in again; a timer's runs get the group once the user's "
-           "service manager restarts (log out of every session, or reboot)";
-#endif
-}
-
-// The system's reason for the failure just seen.
-std::string lastSystemReason() {
-#ifdef _WIN32
-    return platform::SystemError{static_cast<int>(::GetLastError()), {}}.reason();
-#else
-    return platform::SystemError{errno, {}}.reason();
-#endif
 }
 
 vcl::TGroupBox* makeGroupBox(vcl::TForm* parent, const char* name, int left, int top, int width,
@@ -400,7 +325,7 @@ bool TForm1::CheckFrequencyFile() {
             platform::printHint("the element directory " + ElementPath + " does not exist");
         else if (!endsWithSeparator(ElementPath))
             platform::printHint("PathKepler " + ElementPath + " is a directory but lacks its " +
-                                "trailing '" + kDirectorySeparator +
+                                "trailing '" + platform::directorySeparator() +
                                 "': file names are appended to it directly");
     }
     // A scheduler tells this ending from a completed pass by the exit code.
@@ -502,9 +427,9 @@ bool TForm1::openPort() {
         return true;
     logDeviceFailure("Error opening COM" + std::to_string(Com->Port()) + ": " +
                      Com->LastErrorText());
-    if (const std::string hint = comDeviceHint(Com->Port()); !hint.empty())
+    if (const std::string hint = platform::comPortHint(Com->Port()); !hint.empty())
         platform::printHint(hint);
-    if (const std::string hint = permissionHint(Com->Port()); !hint.empty())
+    if (const std::string hint = platform::comPermissionHint(Com->Port()); !hint.empty())
         platform::printHint(hint);
     return false;
 }
@@ -551,7 +476,7 @@ void TForm1::UploadElements() {
             .WriteText(settings::kSectionFile, settings::kKeyLastFile, NewestElementFile);
     } catch (const settings::SettingsWriteError&) {
         // The box's text names neither the place nor the cause.
-        const std::string reason = lastSystemReason();
+        const std::string reason = platform::lastFailureReason();
         m_settingsWriteHint = "the settings file was " +
                               platform::resolveProfilePath(settings::kFileName).string() + " (" +
                               reason + ")";

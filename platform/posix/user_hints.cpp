@@ -1,0 +1,55 @@
+#include "user_hints.h"
+
+#include "com_port.h"
+#include "config_dir.h"
+#include "system_error.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <grp.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zvu::platform {
+
+std::string comPortHint(std::int32_t port) {
+    const std::string name = "COM" + std::to_string(port);
+    const std::optional<std::string> device = resolveComDevice(port);
+    if (!device)
+        return name + " names no device: set Comm Port with zvuconf";
+    const std::filesystem::path link = configDirectory() / "ports" / name;
+    if (*device != link.string())
+        return name + " is " + *device + " (a link " + link.string() +
+               " to your adapter names another)";
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(link, error);
+    if (!error)
+        return name + " is " + *device + " -> " + target.string();
+    return name + " is " + *device;
+}
+
+std::string comPermissionHint(std::int32_t port) {
+    const std::optional<std::string> device = resolveComDevice(port);
+    if (!device || ::access(device->c_str(), R_OK | W_OK) == 0 || errno != EACCES)
+        return {};
+    std::string group = "dialout";
+    struct stat info {};
+    if (::stat(device->c_str(), &info) == 0)
+        if (const ::group* entry = ::getgrgid(info.st_gid); entry != nullptr && entry->gr_gid != 0)
+            group = entry->gr_name;
+    return "members of the group " + group + " may use " + *device + ": 'sudo usermod -aG " +
+           group +
+           " $USER', then log in again; a timer's runs get the group once the user's "
+           "service manager restarts (log out of every session, or reboot)";
+}
+
+std::string lastFailureReason() {
+    return SystemError{errno, {}}.reason();
+}
+
+char directorySeparator() {
+    return '/';
+}
+
+} // namespace zvu::platform
