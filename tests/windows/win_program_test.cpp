@@ -300,20 +300,24 @@ TEST_F(UpdaterProgram, QuestionsAndMistakesAnswerAndEndWithoutAPass) {
         EXPECT_EQ(updater.exitCode(), c.exitCode);
         const std::string output = updater.output();
         EXPECT_EQ(output.substr(0, c.outputStart.size()), c.outputStart) << output;
-        if (c.outputStart.empty())
+        if (c.outputStart.empty()) {
             EXPECT_EQ(output, "");
+        }
         EXPECT_EQ(updater.error(), c.error);
         EXPECT_FALSE(passRan());
-        if (c.arguments == "--help")
+        if (c.arguments == "--help") {
             help = output;
-        else if (c.outputStart == usage)
+        } else if (c.outputStart == usage) {
             EXPECT_EQ(output, help) << "/? is --help";
+        }
     }
     EXPECT_EQ(boxBytes(), before) << "the box received something";
     // A console of 80 columns shows every line whole (the settings path is the user's).
-    for (const std::string& line : crLfLines(help))
-        if (line.rfind("Settings: ", 0) != 0)
+    for (const std::string& line : crLfLines(help)) {
+        if (line.rfind("Settings: ", 0) != 0) {
             EXPECT_LE(line.size(), 79u) << line;
+        }
+    }
     for (const char* says : {"  --unattended  ", "/? is the same as --help", "start /wait",
                              "  2    Freq.dat", "  3    the pass completed, but"})
         EXPECT_NE(help.find(says), std::string::npos) << says;
