@@ -6,13 +6,16 @@
 #include "TForm.h"
 #include "Zvuconf.h"
 #include "application.h"
+#include "box_finder.h"
 #include "control_finder.h"
+#include "message_box.h"
 #include "temp_config.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <future>
 #include <string>
 #include <utility>
 #include <vector>
@@ -148,10 +151,10 @@ TEST_F(FormTest, CloseButtonClosesItsFormInPlaceOfOnClick) {
 
 // What the task bar and Alt+Tab list: visible top-level windows that no window owns and
 // that are no tool windows, and any window that asks for an entry.
-std::vector<HWND> taskBarEntries() {
+std::vector<HWND> taskBarEntries(DWORD thread = ::GetCurrentThreadId()) {
     std::vector<HWND> entries;
     ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
+        thread,
         [](HWND window, LPARAM list) {
             const LONG_PTR exStyle = ::GetWindowLongPtrA(window, GWL_EXSTYLE);
             const bool listed =
@@ -220,6 +223,39 @@ TEST_F(FormTest, TheApplicationHasOneTaskBarEntryThatLeadsToItsForms) {
     EXPECT_EQ(sentText(application), "Zvuconf") << "the title the program has now";
     main.Hide();
     EXPECT_FALSE(::IsWindowVisible(application)) << "the entry goes with the main form";
+}
+
+// A box shown while a form is up (an error box at the end of a pass) belongs to the
+// application too: the task bar keeps its one entry, which leads to the box.
+TEST_F(FormTest, ABoxShownWithAFormUpHasNoTaskBarEntryOfItsOwn) {
+    platform::setApplicationTitle("Zenivox Updater");
+    TForm main;
+    main.Show();
+    platform::processMessages();
+    const DWORD thread = ::GetCurrentThreadId();
+    for (const std::vector<platform::BoxButton>& buttons :
+         {std::vector{platform::BoxButton::Ok}, std::vector{platform::BoxButton::Abort}}) {
+        SCOPED_TRACE(buttons[0] == platform::BoxButton::Ok ? "message box" : "task dialog");
+        auto seen = std::async(std::launch::async, [thread] {
+            std::pair<std::vector<HWND>, HWND> entriesAndOwner{};
+            if (const auto box = test::waitForBoxOfThread(thread)) {
+                entriesAndOwner = {taskBarEntries(thread), ::GetWindow(box->window, GW_OWNER)};
+                test::closeBox(*box);
+            }
+            return entriesAndOwner;
+        });
+        platform::BoxRequest request;
+        request.caption = "Error";
+        request.text = "Can t Find Freq.dat file in 0";
+        request.icon = platform::BoxIcon::Stop;
+        request.buttons = buttons;
+        request.closeCountsAs = buttons[0];
+        EXPECT_EQ(platform::showBox(request), buttons[0]);
+        const auto [entries, owner] = seen.get();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(sentText(entries[0]), "Zenivox Updater");
+        EXPECT_EQ(owner, entries[0]);
+    }
 }
 
 TEST_F(FormTest, MinimisingTheMainFormMinimisesTheApplicationIntoItsEntry) {

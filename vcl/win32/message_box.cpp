@@ -1,5 +1,6 @@
 #include "message_box.h"
 
+#include "application_window.h"
 #include "session.h"
 
 #include <windows.h>
@@ -130,9 +131,18 @@ HRESULT CALLBACK taskDialogEvent(HWND window, UINT notification, WPARAM, LPARAM,
     return S_OK;
 }
 
-// The system's own box: one OK that closing the box also gives. It centres itself.
+// While a form shows, a box belongs to the application window, as a form does: it then has
+// no task-bar entry of its own beside the application's. Before any form shows (a box of the
+// start-up) it stands alone, so that it can still be found.
+HWND boxOwner() {
+    HWND application = vcl::win32::applicationWindow();
+    return application != nullptr && ::IsWindowVisible(application) ? application : nullptr;
+}
+
+// The system's own box: one OK that closing the box also gives. It centres itself (over its
+// owner, which sits at the centre of the screen).
 std::optional<BoxButton> showMessageBox(const BoxRequest& request) {
-    const int answer = ::MessageBoxA(nullptr, request.text.c_str(), request.caption.c_str(),
+    const int answer = ::MessageBoxA(boxOwner(), request.text.c_str(), request.caption.c_str(),
                                      MB_OK | MB_SETFOREGROUND | messageBoxIcon(request.icon));
     return answer == IDOK ? std::optional<BoxButton>(BoxButton::Ok) : request.closeCountsAs;
 }
@@ -147,6 +157,7 @@ std::optional<BoxButton> showTaskDialog(const BoxRequest& request) {
 
     TASKDIALOGCONFIG config{};
     config.cbSize = sizeof config;
+    config.hwndParent = boxOwner();
     config.dwFlags = request.closeCountsAs ? TDF_ALLOW_DIALOG_CANCELLATION : 0;
     config.pszWindowTitle = title.c_str();
     config.pszMainIcon = taskDialogIcon(request.icon);
