@@ -1,3 +1,4 @@
+// Covers: config/Zvuconf.cpp, config/main.cpp
 // The configuration dialog on real widgets (offscreen) and a real ZVU.INI in a temporary
 // config directory.
 #include "Zvuconf.h"

@@ -1,3 +1,4 @@
+// Covers: updater/ (the built zvupdate), serial/VXCom32.cpp, platform/posix/serial_device.cpp
 // The built updater run as a process, in real time, against a box on a pseudo-terminal:
 // one whole pass with both options on, from the first keystroke of the upload to the
 // saved log and the recorded file name. The pass runs once for the suite (it lasts about

@@ -1,3 +1,4 @@
+// Covers: fetch/element_file.cpp, platform/posix/file_replace.cpp
 // The element file as written into a real temporary element directory: its bytes, the
 // "up to date" rule, the atomic replacement and the pruning to Keep files.
 #include "element_file.h"

@@ -1,3 +1,4 @@
+// Covers: fetch/element_sets.cpp
 // The set checker on answers as sources send them, good and bad.
 #include "element_fixtures.h"
 #include "element_sets.h"

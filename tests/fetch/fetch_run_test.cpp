@@ -1,3 +1,4 @@
+// Covers: fetch/fetch_run.cpp, fetch/source_fetch.cpp, fetch/calendar.cpp
 // A run on a virtual clock against the simulated source: the day of the year names the
 // file, and the two-hour rest is kept without waiting.
 #include "calendar.h"

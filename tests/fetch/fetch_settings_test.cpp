@@ -1,3 +1,4 @@
+// Covers: fetch/fetch_settings.cpp, fetch/fetch_command_line.cpp
 // [Fetch] of ZVU.INI and the command line that replaces parts of it.
 #include "fetch_command_line.h"
 #include "fetch_settings.h"

@@ -1,3 +1,4 @@
+// Covers: fetch/set_merge.cpp
 // Sets of several sources merged by catalogue number and chosen by the satellites' list.
 #include "element_fixtures.h"
 #include "set_merge.h"

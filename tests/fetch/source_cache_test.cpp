@@ -1,3 +1,4 @@
+// Covers: fetch/source_cache.cpp
 // The source cache's files in the cache directory.
 #include "source_cache.h"
 #include "temp_config.h"

@@ -1,3 +1,4 @@
+// Covers: fetch/main.cpp (the built zvufetch), fetch/, platform/posix/http_client.cpp
 // The built zvufetch against the simulated element source on 127.0.0.1: what it writes,
 // what it asks, what it says and how it ends.
 #include "calendar.h"

@@ -1,3 +1,4 @@
+// Covers: the install rules of the CMake files, data/, cmake/Packaging.cmake
 // `cmake --install` of this build into a temporary prefix: the programs, their icons, the
 // desktop entries and software-centre metadata, the manual pages and the scheduling files,
 // each where a desktop, man(1) and systemd look for it, naming the installed paths. The

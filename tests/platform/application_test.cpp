@@ -1,3 +1,4 @@
+// Covers: vcl/qt/application.cpp, vcl/qt/session.cpp, vcl/command_line.cpp, vcl/exit_request.cpp
 #include "application.h"
 #include "box_answerer.h"
 #include "command_line.h"

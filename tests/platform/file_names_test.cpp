@@ -1,3 +1,4 @@
+// Covers: platform/posix/file_names.cpp
 #include "file_names.h"
 #include "temp_config.h"
 #include "text_file.h"

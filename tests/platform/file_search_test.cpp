@@ -1,3 +1,4 @@
+// Covers: platform/posix/file_search.cpp, platform/wildcard.cpp
 #include "file_search.h"
 #include "temp_config.h"
 

@@ -1,3 +1,4 @@
+// Covers: platform/posix/http_client.cpp, platform/http_client.cpp
 #include "element_server.h"
 #include "http_client.h"
 #include "temp_config.h"

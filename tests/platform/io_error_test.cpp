@@ -1,3 +1,4 @@
+// Covers: platform/io_error.cpp, platform/posix/io_error.cpp
 #include "io_error.h"
 
 #include <gtest/gtest.h>

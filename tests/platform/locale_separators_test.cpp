@@ -1,3 +1,4 @@
+// Covers: platform/locale_separators.cpp, platform/posix/locale_separators.cpp
 #include "locale_separators.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Covers: vcl/qt/text_codec.cpp
 #include "text_codec.h"
 
 #include "box_answerer.h"

@@ -1,3 +1,4 @@
+// Covers: platform/posix/text_file.cpp, platform/text_lines.cpp
 #include "io_error.h"
 #include "temp_config.h"
 #include "text_file.h"

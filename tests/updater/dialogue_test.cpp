@@ -1,3 +1,4 @@
+// Covers: updater/Unit1.cpp (the device dialogues), updater/Unit2.cpp
 // The device dialogues against a box on a pseudo-terminal: upload, clock update, and what
 // happens when the line or a file fails.
 #include "updater_fixture.h"

@@ -1,3 +1,4 @@
+// Covers: vcl/qt/PassEvents.cpp, vcl/PassEvents.cpp, updater/Unit1.cpp
 // What a person sees and does while a pass drives the box: the windows are painted as lines
 // arrive, but no input, close request or timer of the program acts before the pass is over.
 #include "updater_fixture.h"

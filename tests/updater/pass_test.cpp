@@ -1,3 +1,4 @@
+// Covers: updater/Unit1.cpp (the pass)
 // The pass: frequency file check, newest element file and staging, log file, pause, quit.
 #include "updater_fixture.h"
 

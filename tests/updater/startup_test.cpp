@@ -1,3 +1,4 @@
+// Covers: updater/Unit1.cpp, Unit2.cpp, Unit3.cpp (start-up and layout)
 // Start-up of the updater: the windows as laid out, the settings shown, the start of the log.
 #include "updater_fixture.h"
 

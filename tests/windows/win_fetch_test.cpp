@@ -1,3 +1,4 @@
+// Covers: fetch/ (the built zvufetch.exe), platform/win32/http_client.cpp
 // zvufetch.exe under Wine against the simulated element source that scripts/test-windows.sh
 // starts on the host (tests/windows/http_source, its base URL in ZVU_TEST_SOURCE_URL): the
 // file it writes, an HTML page it refuses, a refusal it reports, its command line.

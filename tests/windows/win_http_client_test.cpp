@@ -1,3 +1,4 @@
+// Covers: platform/win32/http_client.cpp, platform/http_client.cpp
 #include "http_client.h"
 
 #include <gtest/gtest.h>
