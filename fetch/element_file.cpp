@@ -20,14 +20,6 @@ namespace {
 
 constexpr const char* kElementPattern = "orbs???n.ele";
 
-bool isSeparator(char c) {
-#ifdef _WIN32
-    return c == '\\' || c == '/';
-#else
-    return c == '/';
-#endif
-}
-
 bool isRegularFile(const fs::path& path) {
     std::error_code error;
     return fs::is_regular_file(fs::symlink_status(path, error));
@@ -53,7 +45,7 @@ ElementFileWriter::ElementFileWriter(std::string elementPath) : m_prefix(std::mo
 std::optional<std::string> ElementFileWriter::checkWritable() const {
     const fs::path asGiven = platform::nativePath(m_prefix);
     std::error_code error;
-    if (m_prefix.empty() || !isSeparator(m_prefix.back())) {
+    if (!platform::endsWithDirectorySeparator(m_prefix)) {
         if (fs::is_directory(asGiven, error))
             return "the element directory " + m_prefix +
                    " lacks its trailing separator: file names are appended to it directly";
@@ -68,16 +60,8 @@ std::optional<std::string> ElementFileWriter::checkWritable() const {
 }
 
 std::optional<std::string> ElementFileWriter::newestFile() const {
-    std::optional<std::string> best;
-    std::uint32_t bestAge = 0;
-    for (const std::string& name : platform::listMatching(m_prefix + kElementPattern)) {
-        const std::optional<std::uint32_t> age = platform::fileAge(m_prefix + name);
-        if (age && (!best || *age > bestAge)) {
-            best = name;
-            bestAge = *age;
-        }
-    }
-    return best;
+    // The one zvupdate takes, which it compares with: the same rule.
+    return platform::newestMatching(m_prefix, kElementPattern);
 }
 
 bool ElementFileWriter::upToDate(const std::string& text) const {

@@ -22,6 +22,15 @@ std::string resolveNameForCreate(const std::string& name);
 // following symbolic links; a directory does not count.
 bool fileExists(const std::string& name);
 
+// The separator the system writes between directories ('/', or '\' on Windows).
+char directorySeparator();
+
+// Whether path ends with a directory separator, so that file names can be appended to it
+// (Windows takes '/' as well as its own).
+inline bool endsWithDirectorySeparator(const std::string& path) {
+    return !path.empty() && (path.back() == '/' || path.back() == directorySeparator());
+}
+
 // A name split at its last '/'.
 struct NameParts {
     std::string directory; // the directory to list: "." when there is no '/', "/" for "/x"

@@ -24,4 +24,12 @@ std::vector<std::string> listMatching(const std::string& pattern);
 // does not exist, is a directory, or its time lies outside 1980..2107.
 std::optional<std::uint32_t> fileAge(const std::string& name);
 
+// The name of the entry matching prefix + mask that was written last, by fileAge of prefix +
+// name (prefix is used as a plain prefix, as the element directory is): every match is
+// examined, an entry without an age never counts, and on equal ages the first listed (by
+// name) stays. Ages are unsigned MS-DOS date-times, so files from 2044 on compare as newer.
+// Empty when nothing counts. The updater's choice of the element file to upload, and the
+// fetcher's of the file a new one is compared with.
+std::optional<std::string> newestMatching(const std::string& prefix, const std::string& mask);
+
 } // namespace zvu::platform

@@ -19,7 +19,4 @@ std::string comPermissionHint(std::int32_t port);
 // The system's reason for the failure just seen (errno, or GetLastError on Windows).
 std::string lastFailureReason();
 
-// The separator the system writes between directories ('/', or '\' on Windows).
-char directorySeparator();
-
 } // namespace zvu::platform

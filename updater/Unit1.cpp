@@ -84,11 +84,6 @@ bool settingsFileExists() {
     return std::filesystem::exists(platform::resolveProfilePath(settings::kFileName), error);
 }
 
-// Windows takes '/' as well as its own.
-bool endsWithSeparator(const std::string& path) {
-    return !path.empty() && (path.back() == platform::directorySeparator() || path.back() == '/');
-}
-
 bool isDirectory(const std::string& path) {
     std::error_code error;
     return std::filesystem::is_directory(path, error);
@@ -323,7 +318,7 @@ bool TForm1::CheckFrequencyFile() {
     if (settingsFileExists()) {
         if (!isDirectory(ElementPath))
             platform::printHint("the element directory " + ElementPath + " does not exist");
-        else if (!endsWithSeparator(ElementPath))
+        else if (!platform::endsWithDirectorySeparator(ElementPath))
             platform::printHint("PathKepler " + ElementPath + " is a directory but lacks its " +
                                 "trailing '" + platform::directorySeparator() +
                                 "': file names are appended to it directly");
@@ -334,18 +329,7 @@ bool TForm1::CheckFrequencyFile() {
 }
 
 void TForm1::FindNewestElementFile() {
-    // Ages are unsigned MS-DOS date-times, so files from 2044 on compare as newer; every
-    // match is examined, and on equal ages the first listed (by name) stays.
-    std::string bestName;
-    std::uint32_t bestAge = 0;
-    for (const std::string& name : platform::listMatching(ElementPath + "orbs???n.ele")) {
-        const std::optional<std::uint32_t> age = platform::fileAge(ElementPath + name);
-        if (age && *age > bestAge) {
-            bestName = name;
-            bestAge = *age;
-        }
-    }
-    NewestElementFile = bestName;
+    NewestElementFile = platform::newestMatching(ElementPath, "orbs???n.ele").value_or("");
     AddLog("Last KeplerFile Found  : " + NewestElementFile);
 
     if (NewestElementFile.empty() || NewestElementFile == LastUploadedFile)

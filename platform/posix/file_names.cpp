@@ -44,6 +44,10 @@ std::string resolveName(const std::string& name) {
 
 } // namespace
 
+char directorySeparator() {
+    return '/';
+}
+
 NameParts splitName(const std::string& name) {
     const auto slash = name.rfind('/');
     if (slash == std::string::npos)

@@ -48,8 +48,4 @@ std::string lastFailureReason() {
     return SystemError{errno, {}}.reason();
 }
 
-char directorySeparator() {
-    return '/';
-}
-
 } // namespace zvu::platform

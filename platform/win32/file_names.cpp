@@ -14,6 +14,10 @@ bool isSeparator(char c) {
 
 } // namespace
 
+char directorySeparator() {
+    return '\\';
+}
+
 // Windows splits at either slash; "C:\x" lists "C:\", "\x" the root of the current drive.
 NameParts splitName(const std::string& name) {
     std::size_t slash = std::string::npos;

@@ -18,8 +18,4 @@ std::string lastFailureReason() {
     return SystemError{static_cast<int>(::GetLastError()), {}}.reason();
 }
 
-char directorySeparator() {
-    return '\\';
-}
-
 } // namespace zvu::platform

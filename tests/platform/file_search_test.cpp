@@ -1,4 +1,4 @@
-// Covers: platform/posix/file_search.cpp, platform/wildcard.cpp
+// Covers: platform/posix/file_search.cpp, platform/file_search.cpp
 #include "file_search.h"
 #include "temp_config.h"
 

@@ -30,4 +30,17 @@ bool wildcardMatch(std::string_view mask, std::string_view name) {
     return m == mask.size();
 }
 
+std::optional<std::string> newestMatching(const std::string& prefix, const std::string& mask) {
+    std::optional<std::string> best;
+    std::uint32_t bestAge = 0;
+    for (const std::string& name : listMatching(prefix + mask)) {
+        const std::optional<std::uint32_t> age = fileAge(prefix + name);
+        if (age && *age > bestAge) {
+            best = name;
+            bestAge = *age;
+        }
+    }
+    return best;
+}
+
 } // namespace zvu::platform
