@@ -64,15 +64,17 @@ std::optional<std::string> ElementFileWriter::newestFile() const {
     return platform::newestMatching(m_prefix, kElementPattern);
 }
 
-bool ElementFileWriter::upToDate(const std::string& text) const {
+std::optional<std::string> ElementFileWriter::newestHolding(const std::string& text) const {
     const std::optional<std::string> newest = newestFile();
     if (!newest)
-        return false;
+        return std::nullopt;
     std::ifstream in(platform::nativePath(m_prefix + *newest), std::ios::binary);
     if (!in)
-        return false;
+        return std::nullopt;
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return !in.bad() && bytes == text;
+    if (in.bad() || bytes != text)
+        return std::nullopt;
+    return newest;
 }
 
 ElementFileWriter::Written ElementFileWriter::write(const std::string& fileName,

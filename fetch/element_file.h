@@ -31,8 +31,10 @@ public:
     // the updater reads it), the first by name on equal times. Nothing when there is none.
     std::optional<std::string> newestFile() const;
 
+    // The newest element file when it holds exactly text; nothing otherwise.
+    std::optional<std::string> newestHolding(const std::string& text) const;
     // True when the newest element file holds exactly text.
-    bool upToDate(const std::string& text) const;
+    bool upToDate(const std::string& text) const { return newestHolding(text).has_value(); }
 
     struct Written {
         bool ok = false;

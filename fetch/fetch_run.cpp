@@ -140,9 +140,8 @@ int runFetch(const FetchCommandLine& commandLine, const FetchEnvironment& env) {
 
     const std::string text = elementFileText(sets);
     const std::string count = std::to_string(sets.size()) + (sets.size() == 1 ? " set" : " sets");
-    if (writer.upToDate(text)) {
-        env.out << "up to date: " << writer.newestFile().value_or("") << " holds these " << count
-                << "\n";
+    if (const std::optional<std::string> holding = writer.newestHolding(text)) {
+        env.out << "up to date: " << *holding << " holds these " << count << "\n";
         return kExitWritten;
     }
     const std::string name = elementFileName(dayOfYear(utc));
