@@ -1,5 +1,7 @@
 #include "element_sets.h"
 
+#include "ascii_text.h"
+
 #include <cstddef>
 #include <optional>
 
@@ -15,14 +17,6 @@ bool isDigit(char c) {
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
 }
 
 std::string_view withoutTrailingBlanks(std::string_view text) {
@@ -68,7 +62,7 @@ bool validName(std::string_view name) {
         if ((byte < 0x20 && c != '\t') || byte == 0x7f)
             return false;
     }
-    return !trimmed(name).empty();
+    return !platform::trimmedBlanks(name).empty();
 }
 
 int digits(std::string_view text) {
@@ -122,7 +116,7 @@ std::optional<std::string> lineFault(std::string_view line, char number) {
 } // namespace
 
 std::string catalogueKey(std::string_view text) {
-    const std::string_view number = trimmed(text);
+    const std::string_view number = platform::trimmedBlanks(text);
     if (number.size() == 5 && number[0] >= 'A' && number[0] <= 'Z' && allDigits(number.substr(1)))
         return std::string(number);
     if (number.size() > 5 || !allDigits(number))
@@ -182,8 +176,8 @@ ParsedSets parseElementSets(std::string_view text) {
             fault = lineFault(line2, '2');
         if (!fault && catalogueKey(line1.substr(2, 5)) != catalogueKey(line2.substr(2, 5)))
             fault = "the catalogue numbers differ: line 1 has " +
-                    std::string(trimmed(line1.substr(2, 5))) + ", line 2 " +
-                    std::string(trimmed(line2.substr(2, 5)));
+                    std::string(platform::trimmedBlanks(line1.substr(2, 5))) + ", line 2 " +
+                    std::string(platform::trimmedBlanks(line2.substr(2, 5)));
         std::optional<std::int64_t> epoch;
         if (!fault) {
             epoch = parseEpoch(line1.substr(18, 14));

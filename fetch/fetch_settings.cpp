@@ -1,31 +1,23 @@
 #include "fetch_settings.h"
 
 #include "SettingsFile.h"
+#include "ascii_text.h"
 #include "element_sets.h"
 #include "integer_text.h"
 #include "settings_names.h"
 
 namespace zvu::fetch {
 
-namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-} // namespace
+using platform::trimmedBlanks;
 
 SatelliteList parseSatelliteList(std::string_view text) {
     SatelliteList result;
-    if (trimmed(text).empty())
+    if (trimmedBlanks(text).empty())
         return result;
     std::vector<std::string> catalogues;
     for (;;) {
         const std::size_t comma = text.find(',');
-        const std::string_view item = trimmed(text.substr(0, comma));
+        const std::string_view item = trimmedBlanks(text.substr(0, comma));
         const std::string key = catalogueKey(item);
         if (key.empty()) {
             // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "'" + string.
@@ -50,7 +42,7 @@ FetchSettings readFetchSettings(const std::string& settingsFileName) {
     result.elementPath = ini.ReadText(settings::kSectionFile, settings::kKeyPathKepler, "0");
     for (int number = 1;; ++number) {
         const std::string url = std::string(
-            trimmed(ini.ReadText(kSectionFetch, "Source" + std::to_string(number), "")));
+            trimmedBlanks(ini.ReadText(kSectionFetch, "Source" + std::to_string(number), "")));
         if (url.empty())
             break;
         result.sources.push_back(url);
@@ -60,7 +52,7 @@ FetchSettings readFetchSettings(const std::string& settingsFileName) {
     result.satellites = parseSatelliteList(ini.ReadText(kSectionFetch, "Satellites", ""));
 
     const std::string keep = ini.ReadText(kSectionFetch, "Keep", "");
-    if (!trimmed(keep).empty()) {
+    if (!trimmedBlanks(keep).empty()) {
         const std::optional<std::int32_t> value = settings::textToInteger(keep);
         if (value && *value >= 1)
             result.keep = *value;

@@ -1,5 +1,7 @@
 #include "http_client.h"
 
+#include "ascii_text.h"
+
 #include <curl/curl.h>
 
 #include <cerrno>
@@ -29,19 +31,6 @@ struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
-
-bool startsWithNoCase(const std::string& text, const std::string& prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i])
-            return false;
-    }
-    return true;
-}
 
 std::string withoutLineBreaks(std::string text) {
     std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
@@ -83,7 +72,7 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
     const std::size_t bytes = size * count;
     transfer.lastByte = Clock::now();
     const std::string line(data, bytes);
-    if (startsWithNoCase(line, "http/")) {
+    if (startsWithIgnoringAsciiCase(line, "http/")) {
         // A new answer (the next redirect hop): only the final one's headers count.
         transfer.etag.reset();
         transfer.lastModified.reset();
@@ -99,10 +88,7 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
     const auto first = value.find_first_not_of(" \t");
     const auto last = value.find_last_not_of(" \t\r\n");
     value = first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
-    auto is = [&name](const char* wanted) {
-        return name.size() == std::char_traits<char>::length(wanted) &&
-               startsWithNoCase(name, wanted);
-    };
+    auto is = [&name](std::string_view wanted) { return equalsIgnoringAsciiCase(name, wanted); };
     if (is("etag"))
         transfer.etag = value;
     else if (is("last-modified"))
@@ -222,8 +208,8 @@ void describeFailure(CURLcode code, CURL* easy, const Transfer& transfer, bool s
 } // namespace
 
 HttpResponse httpGet(const HttpRequest& request) {
-    const bool startedHttps = startsWithNoCase(request.url, "https://");
-    if (!startedHttps && !startsWithNoCase(request.url, "http://"))
+    const bool startedHttps = startsWithIgnoringAsciiCase(request.url, "https://");
+    if (!startedHttps && !startsWithIgnoringAsciiCase(request.url, "http://"))
         return failed(Outcome::BadUrl, "not an http or https URL");
 
     initialiseCurl();

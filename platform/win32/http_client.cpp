@@ -1,5 +1,7 @@
 #include "http_client.h"
 
+#include "ascii_text.h"
+
 #include <windows.h>
 #include <winhttp.h>
 
@@ -63,13 +65,6 @@ std::string narrow(const std::wstring& text) {
     ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(),
                           length, nullptr, nullptr);
     return result;
-}
-
-std::string lowered(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
 }
 
 bool startsWith(const std::string& text, const std::string& prefix) {
@@ -178,7 +173,7 @@ public:
 
     HttpResponse run() {
         std::string url = m_request.url;
-        const std::string scheme = lowered(url.substr(0, url.find("://")));
+        const std::string scheme = asciiLowered(url.substr(0, url.find("://")));
         if (url.find("://") == std::string::npos || (scheme != "http" && scheme != "https"))
             return fail(Outcome::BadUrl, "not an http or https URL");
         const InternetHandle session = openSession(wide(m_request.userAgent));
@@ -199,8 +194,8 @@ public:
                 return fail(Outcome::Redirect,
                             "more than " + std::to_string(m_request.maxRedirects) + " redirects");
             const std::string next = resolveLocation(url, *location);
-            const std::string nextScheme = lowered(next.substr(0, next.find("://")));
-            if (lowered(url.substr(0, 6)) == "https:" && nextScheme != "https")
+            const std::string nextScheme = asciiLowered(next.substr(0, next.find("://")));
+            if (asciiLowered(url.substr(0, 6)) == "https:" && nextScheme != "https")
                 return fail(Outcome::Redirect, "refused a redirect from https to another scheme");
             if (nextScheme != "http" && nextScheme != "https")
                 return fail(Outcome::Redirect, "refused a redirect to a scheme other than http(s)");
