@@ -1,6 +1,7 @@
 // Covers: platform/posix/http_client.cpp, platform/http_client.cpp
 #include "element_server.h"
 #include "http_client.h"
+#include "http_outcome_names.h"
 #include "temp_config.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,6 @@
 #include <string>
 
 namespace zvu::platform {
-
-// Outcomes by name in failure messages.
-void PrintTo(HttpResponse::Outcome outcome, std::ostream* out) {
-    static const char* const names[] = {"Ok",       "Network",  "Tls",       "Redirect", "Stalled",
-                                        "TimedOut", "TooLarge", "Truncated", "BadUrl"};
-    *out << names[static_cast<int>(outcome)];
-}
 
 namespace {
 

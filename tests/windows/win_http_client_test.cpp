@@ -1,5 +1,6 @@
 // Covers: platform/win32/http_client.cpp, platform/http_client.cpp
 #include "http_client.h"
+#include "http_outcome_names.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,6 @@
 // starts on the host (tests/windows/http_source), its base URL in ZVU_TEST_SOURCE_URL.
 
 namespace zvu::platform {
-
-void PrintTo(HttpResponse::Outcome outcome, std::ostream* out) {
-    static const char* const names[] = {"Ok",       "Network",  "Tls",       "Redirect", "Stalled",
-                                        "TimedOut", "TooLarge", "Truncated", "BadUrl"};
-    *out << names[static_cast<int>(outcome)];
-}
 
 namespace {
 
