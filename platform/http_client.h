@@ -49,6 +49,8 @@ struct HttpResponse {
     std::optional<std::string> etag;
     std::optional<std::string> lastModified;
     std::optional<std::string> retryAfter; // the header's text as sent
+    // The final answer's Content-Type as sent ("text/plain; charset=utf-8"), when it had one.
+    std::optional<std::string> contentType;
 
     bool ok() const { return outcome == Outcome::Ok; }
 };

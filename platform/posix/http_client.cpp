@@ -53,6 +53,7 @@ struct Transfer {
     std::optional<std::string> etag;
     std::optional<std::string> lastModified;
     std::optional<std::string> retryAfter;
+    std::optional<std::string> contentType;
 };
 
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -77,6 +78,7 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
         transfer.etag.reset();
         transfer.lastModified.reset();
         transfer.retryAfter.reset();
+        transfer.contentType.reset();
         transfer.body.clear();
         return bytes;
     }
@@ -95,6 +97,8 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
         transfer.lastModified = value;
     else if (is("retry-after"))
         transfer.retryAfter = value;
+    else if (is("content-type"))
+        transfer.contentType = value;
     return bytes;
 }
 
@@ -274,6 +278,7 @@ HttpResponse httpGet(const HttpRequest& request) {
     response.etag = std::move(transfer.etag);
     response.lastModified = std::move(transfer.lastModified);
     response.retryAfter = std::move(transfer.retryAfter);
+    response.contentType = std::move(transfer.contentType);
     if (code != CURLE_OK) {
         describeFailure(code, handle, transfer, startedHttps, response);
         return response;

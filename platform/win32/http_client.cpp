@@ -310,6 +310,7 @@ private:
         m_response.etag = header(request.get(), L"ETag");
         m_response.lastModified = header(request.get(), L"Last-Modified");
         m_response.retryAfter = header(request.get(), L"Retry-After");
+        m_response.contentType = header(request.get(), L"Content-Type");
         return readBody(request.get());
     }
 
