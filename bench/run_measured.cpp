@@ -69,9 +69,10 @@ int main(int argc, char** argv) {
         std::perror("run_measured: open the report");
         return 70;
     }
-    std::fprintf(out, "%d %ld.%06ld %ld.%06ld %ld %lld\n", status,
-                 static_cast<long>(usage.ru_utime.tv_sec), static_cast<long>(usage.ru_utime.tv_usec),
-                 static_cast<long>(usage.ru_stime.tv_sec), static_cast<long>(usage.ru_stime.tv_usec),
-                 usage.ru_maxrss, static_cast<long long>(end.tv_sec) * 1000000000LL + end.tv_nsec);
+    std::fprintf(
+        out, "%d %ld.%06ld %ld.%06ld %ld %lld\n", status, static_cast<long>(usage.ru_utime.tv_sec),
+        static_cast<long>(usage.ru_utime.tv_usec), static_cast<long>(usage.ru_stime.tv_sec),
+        static_cast<long>(usage.ru_stime.tv_usec), usage.ru_maxrss,
+        static_cast<long long>(end.tv_sec) * 1000000000LL + end.tv_nsec);
     return std::fclose(out) == 0 ? 0 : 70;
 }

@@ -358,13 +358,20 @@ void TForm1::Pause(std::int32_t ms) {
     {
         std::optional<vcl::PassEvents> ownEvents;
         vcl::PassEvents& events = m_passEvents != nullptr ? *m_passEvents : ownEvents.emplace();
-        bool firstTurn = true;
-        m_clock.sleepUntil(deadline, kPauseIdleMarginNs, [&](std::int64_t budgetNs) {
-            if (std::exchange(firstTurn, false) &&
-                budgetNs > std::int64_t{kPaintAfterSendMs} * 2'000'000)
-                m_clock.sleepMs(kPaintAfterSendMs);
-            events.handleFor(budgetNs);
-        });
+        if (events.servesWindows()) {
+            bool firstTurn = true;
+            m_clock.sleepUntil(deadline, kPauseIdleMarginNs, [&](std::int64_t budgetNs) {
+                if (std::exchange(firstTurn, false) &&
+                    budgetNs > std::int64_t{kPaintAfterSendMs} * 2'000'000)
+                    m_clock.sleepMs(kPaintAfterSendMs);
+                events.handleFor(budgetNs);
+            });
+        } else {
+            // Nothing can arrive that must be served before the pass is over: the pause keeps
+            // what was read and is one sleep to its end.
+            events.runDeferred();
+            m_clock.sleepUntil(deadline, 0, {});
+        }
     }
     // A counter that steps more coarsely than the deadline is waited out here. Unsigned
     // differences stay right when the counter wraps during the pause.

@@ -19,6 +19,10 @@ void PassEvents::runDeferred() {
     m_deferred.Run();
 }
 
+bool PassEvents::servesWindows() const {
+    return m_native->servesWindows();
+}
+
 void PassEvents::handleFor(std::int64_t budgetNs) {
     runDeferred();
     m_native->handleFor(budgetNs);

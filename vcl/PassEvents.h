@@ -11,14 +11,19 @@ namespace zvu::vcl {
 // The GUI thread's conduct while the program drives the box: for as long as this lives, the
 // windows are painted and the window system's requests answered (expose, the window
 // manager's ping, moves), but nothing the user does is acted on and none of the program's
-// timers fires. Mouse and key input is dropped; a close request is held and carried out
-// once this has ended. A modal box shown meanwhile runs its own loop as usual.
+// timers fires. Mouse and key input and close requests are held and delivered, in the order
+// they came, once this has ended (from the message loop: after the handler that ran the
+// pass has returned). A modal box shown meanwhile runs its own loop as usual.
 class PassEvents final {
 public:
     PassEvents();
     ~PassEvents();
     PassEvents(const PassEvents&) = delete;
     PassEvents& operator=(const PassEvents&) = delete;
+
+    // Whether there is a window system to serve. Without one (offscreen, unattended) nothing
+    // arrives that could not wait for the pass to end, and a pause only sleeps.
+    bool servesWindows() const;
 
     // Does the deferred work, handles what is pending and then, for up to budgetNs of real
     // time, what arrives; with a budget of 0 or less only what is pending.
@@ -39,6 +44,7 @@ public:
         Native(const Native&) = delete;
         Native& operator=(const Native&) = delete;
 
+        virtual bool servesWindows() const = 0;
         // Handles what is pending and then, for up to budgetNs, what arrives.
         virtual void handleFor(std::int64_t budgetNs) = 0;
     };

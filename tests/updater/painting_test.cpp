@@ -4,6 +4,7 @@
 #include "updater_fixture.h"
 
 #include "pty_box.h"
+#include "sight.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,6 +23,16 @@ namespace fs = std::filesystem;
 using zvu::vcl::TMemo;
 
 constexpr int kBoxPort = 4;
+
+// The offscreen platform's windows count as on a screen, so they are drawn as a person
+// would see them, for as long as this lives.
+class OffscreenSeen {
+public:
+    OffscreenSeen() { vcl::qt::treatOffscreenAsScreen(true); }
+    ~OffscreenSeen() { vcl::qt::treatOffscreenAsScreen(false); }
+    OffscreenSeen(const OffscreenSeen&) = delete;
+    OffscreenSeen& operator=(const OffscreenSeen&) = delete;
+};
 
 // What the platform shows of a widget: its part of the window's backing store, which only
 // painting changes. (QWidget::grab() would render the widget afresh.)
@@ -45,21 +56,26 @@ bool lastLineInView(TMemo& memo) {
     return memo.viewport()->rect().contains(memo.cursorRect(cursor).center());
 }
 
+// A drag across the widget, from its top left to its bottom right, as the window system
+// hands it to the widget's window.
 void postDragAcross(QWidget& target) {
-    const QPointF from(2, 4);
-    const QPointF to(target.width() - 2, target.height() - 4);
-    QCoreApplication::postEvent(&target, new QMouseEvent(QEvent::MouseButtonPress, from,
-                                                         target.mapToGlobal(from), Qt::LeftButton,
-                                                         Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(&target,
-                                new QMouseEvent(QEvent::MouseMove, to, target.mapToGlobal(to),
+    QWindow* window = target.window()->windowHandle();
+    const QPointF from = target.mapTo(target.window(), QPoint(2, 4));
+    const QPointF to =
+        target.mapTo(target.window(), QPoint(target.width() - 2, target.height() - 4));
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, from,
+                                                        window->mapToGlobal(from), Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(window,
+                                new QMouseEvent(QEvent::MouseMove, to, window->mapToGlobal(to),
                                                 Qt::NoButton, Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(&target, new QMouseEvent(QEvent::MouseButtonRelease, to,
-                                                         target.mapToGlobal(to), Qt::LeftButton,
-                                                         Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, to,
+                                                        window->mapToGlobal(to), Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
 }
 
 TEST(ScreenGrab, ShowsWhatWasPaintedNotWhatTheWidgetHolds) {
+    const OffscreenSeen seen;
     TMemo memo;
     memo.resize(200, 100);
     memo.show();
@@ -90,6 +106,7 @@ TEST(MemoOnScreen, ShowsWhatItHoldsAfterEveryAddedLine) {
                           {"DroppingShownLines", 4, false, true},
                           {"WithASelection", 0, true, true},
                           {"WithATextCursor", 0, false, false}};
+    const OffscreenSeen seen;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TMemo memo;
@@ -118,6 +135,8 @@ TEST(MemoOnScreen, ShowsWhatItHoldsAfterEveryAddedLine) {
 class PaintingTest : public UpdaterTest {
 protected:
     PaintingTest() : box(config.portsDir(), kBoxPort) {}
+
+    const OffscreenSeen seen;
 
     std::vector<std::string> prepareUpload(std::size_t elementLines, bool logInTheWay) {
         writeSettings({.commport = std::to_string(kBoxPort),
@@ -182,7 +201,8 @@ TEST_F(PaintingTest, InputAndCloseDuringAPauseWaitUntilThePassIsOver) {
             postDragAcross(*form->Memo1->viewport());
             postDragAcross(*monitor->memo1->viewport());
             QCoreApplication::postEvent(
-                form->Memo1, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, "a"));
+                form->windowHandle(),
+                new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, "a"));
             QCoreApplication::postEvent(form->windowHandle(), new QCloseEvent);
             QCoreApplication::postEvent(monitor->windowHandle(), new QCloseEvent);
         }
@@ -203,15 +223,12 @@ TEST_F(PaintingTest, InputAndCloseDuringAPauseWaitUntilThePassIsOver) {
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_NE(boxes.seen[0].text.find("Cannot create file"), std::string::npos);
     EXPECT_TRUE(form->isVisible()) << "held until the pass has returned";
+    EXPECT_FALSE(form->Memo1->textCursor().hasSelection()) << "so is the input";
 
     QCoreApplication::processEvents();
-    EXPECT_FALSE(form->isVisible()) << "then the close request is carried out";
-
-    // The same drag outside a pass selects: the input above was really ignored.
-    form->show();
-    postDragAcross(*form->Memo1->viewport());
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(form->Memo1->textCursor().hasSelection());
+    // In the order it came: the drags and the keys, then the closes.
+    EXPECT_TRUE(form->Memo1->textCursor().hasSelection()) << "then the input is delivered";
+    EXPECT_FALSE(form->isVisible()) << "and the close request carried out";
 }
 
 TEST_F(PaintingTest, EveryAnswerReadIsOnTheMonitorWhenAFailureIsShown) {

@@ -59,6 +59,9 @@ public:
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
+    // There is always a desktop to serve.
+    bool servesWindows() const override { return true; }
+
     void handleFor(std::int64_t budgetNs) override {
         const std::int64_t deadline = win32::nowNs() + budgetNs;
         win32::setPassHandling(true);
