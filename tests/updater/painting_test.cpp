@@ -4,7 +4,6 @@
 #include "updater_fixture.h"
 
 #include "pty_box.h"
-#include "sight.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -23,16 +22,6 @@ namespace fs = std::filesystem;
 using zvu::vcl::TMemo;
 
 constexpr int kBoxPort = 4;
-
-// The offscreen platform's windows count as on a screen, so they are drawn as a person
-// would see them, for as long as this lives.
-class OffscreenSeen {
-public:
-    OffscreenSeen() { vcl::qt::treatOffscreenAsScreen(true); }
-    ~OffscreenSeen() { vcl::qt::treatOffscreenAsScreen(false); }
-    OffscreenSeen(const OffscreenSeen&) = delete;
-    OffscreenSeen& operator=(const OffscreenSeen&) = delete;
-};
 
 // What the platform shows of a widget: its part of the window's backing store, which only
 // painting changes. (QWidget::grab() would render the widget afresh.)
@@ -75,7 +64,6 @@ void postDragAcross(QWidget& target) {
 }
 
 TEST(ScreenGrab, ShowsWhatWasPaintedNotWhatTheWidgetHolds) {
-    const OffscreenSeen seen;
     TMemo memo;
     memo.resize(200, 100);
     memo.show();
@@ -106,7 +94,6 @@ TEST(MemoOnScreen, ShowsWhatItHoldsAfterEveryAddedLine) {
                           {"DroppingShownLines", 4, false, true},
                           {"WithASelection", 0, true, true},
                           {"WithATextCursor", 0, false, false}};
-    const OffscreenSeen seen;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TMemo memo;
@@ -135,8 +122,6 @@ TEST(MemoOnScreen, ShowsWhatItHoldsAfterEveryAddedLine) {
 class PaintingTest : public UpdaterTest {
 protected:
     PaintingTest() : box(config.portsDir(), kBoxPort) {}
-
-    const OffscreenSeen seen;
 
     std::vector<std::string> prepareUpload(std::size_t elementLines, bool logInTheWay) {
         writeSettings({.commport = std::to_string(kBoxPort),

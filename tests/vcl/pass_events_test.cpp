@@ -1,4 +1,4 @@
-// Covers: vcl/qt/PassEvents.cpp, vcl/PassEvents.cpp, vcl/qt/sight.cpp
+// Covers: vcl/qt/PassEvents.cpp, vcl/PassEvents.cpp
 // What a pass does with what the user does meanwhile: nothing until it is over, then all of
 // it, in the order it came, as if the program had been busy.
 #include "PassEvents.h"
@@ -7,7 +7,6 @@
 #include "application.h"
 #include "loop_guard.h"
 #include "message_box.h"
-#include "sight.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -32,14 +31,9 @@ void postKey(QWindow* window, Qt::Key key, const QString& text) {
                                 new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
 }
 
-// The pauses serve the offscreen platform's windows as a screen's.
 class PassEventsTest : public ::testing::Test {
 protected:
-    PassEventsTest() { vcl::qt::treatOffscreenAsScreen(true); }
-    ~PassEventsTest() override {
-        vcl::qt::treatOffscreenAsScreen(false);
-        platform::takeExitRequest();
-    }
+    ~PassEventsTest() override { platform::takeExitRequest(); }
 };
 
 TEST_F(PassEventsTest, InputIsDeliveredInTheOrderItCameOnceThePassIsOver) {

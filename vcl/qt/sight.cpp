@@ -14,8 +14,9 @@ bool g_offscreenAsScreen = false;
 } // namespace
 
 bool windowsReachAScreen() {
-    static const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
-    return !offscreen || g_offscreenAsScreen;
+    static const bool noScreen = QGuiApplication::platformName() == QLatin1String("offscreen") ||
+                                 QGuiApplication::platformName() == QLatin1String("minimal");
+    return !noScreen || g_offscreenAsScreen;
 }
 
 bool canBeSeen(const QWidget& widget) {

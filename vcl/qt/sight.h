@@ -7,8 +7,8 @@ class QWidget;
 
 namespace zvu::vcl::qt {
 
-// The windows reach a screen: false on the offscreen platform (an unattended run), whose
-// windows nobody sees.
+// The windows reach a screen: false on the offscreen and minimal platforms (an unattended
+// run), whose windows nobody sees.
 bool windowsReachAScreen();
 
 // The widget is shown, in a window that is not minimised and that the window system
