@@ -25,13 +25,15 @@ public:
     // arrives that could not wait for the pass to end, and a pause only sleeps.
     bool servesWindows() const;
 
-    // Does the deferred work, handles what is pending and then, for up to budgetNs of real
-    // time, what arrives; with a budget of 0 or less only what is pending.
+    // Handles what is pending and then, for up to budgetNs of real time, what arrives, and
+    // does the deferred work at the end of that time (or kDeferredWithinNs into it, when it
+    // is longer); with a budget of 0 or less only what is pending, the deferred work too.
     void handleFor(std::int64_t budgetNs);
+    static constexpr std::int64_t kDeferredWithinNs = 250'000'000;
 
-    // Work for the windows that may wait for the next idle moment of the pass (the start of
-    // the next pause), so it does not stand between a pause and the next send. It is done
-    // at the latest by runDeferred() or when this ends.
+    // Work for the windows that may wait for an idle moment of the pass (late in the next
+    // pause), so it stands neither between a pause and the next send nor just after a send.
+    // It is done at the latest by runDeferred() or when this ends.
     void defer(std::function<void()> work);
     void runDeferred();
 

@@ -97,6 +97,10 @@ public:
 
 private:
     static void takePending() {
+        // One question first: each peek is a call to the window system (under Wine, to its
+        // server), and mostly there is nothing to take.
+        if (LOWORD(::GetQueueStatus(QS_PAINT | QS_POSTMESSAGE | QS_SENDMESSAGE)) == 0)
+            return;
         MSG message;
         while (takeNext(message))
             if (startsNoLoop(message))
