@@ -1,6 +1,8 @@
 #include "clock.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 
 #include <windows.h>
 // After windows.h, which it needs.
@@ -83,7 +85,9 @@ void keepTimerResolution() {
 }
 
 // The waitable timer of the thread's precise waits: a high-resolution one where the system
-// has them, else one that keeps to the timer period.
+// has them, else one that keeps to the timer period. A timer's waits end late by an amount
+// of its own (under Wine about a millisecond, decided by its server): the timer learns it
+// from its last waits, and is asked to end that much early.
 class PreciseTimer {
 public:
     PreciseTimer()
@@ -102,32 +106,58 @@ public:
 
     bool highResolution() const { return m_highResolution; }
 
+    // How much earlier than the time wanted a wait is asked to end.
+    std::int64_t lead() const { return m_highResolution ? m_lead : kCoarseTimerLeadNs; }
+
     // Waits for about ns; false when the timer could not be used.
     bool wait(std::int64_t ns) {
         if (m_handle == nullptr)
             return false;
         LARGE_INTEGER due{};
         due.QuadPart = -std::max<std::int64_t>(ns / 100, 1); // relative, in 100 ns
-        return ::SetWaitableTimer(m_handle, &due, 0, nullptr, nullptr, FALSE) != FALSE &&
-               ::WaitForSingleObject(m_handle, INFINITE) == WAIT_OBJECT_0;
+        const std::int64_t start = performanceNs();
+        if (::SetWaitableTimer(m_handle, &due, 0, nullptr, nullptr, FALSE) == FALSE ||
+            ::WaitForSingleObject(m_handle, INFINITE) != WAIT_OBJECT_0)
+            return false;
+        learn(performanceNs() - start - ns);
+        return true;
     }
 
 private:
+    // The lead is the median lateness of the last waits: about half of them then end a
+    // little early and spin, the others a little late.
+    void learn(std::int64_t lateNs) {
+        m_late[m_next] = std::clamp<std::int64_t>(lateNs, 0, kMaxLeadNs);
+        m_next = (m_next + 1) % kLearnt;
+        m_count = std::min(m_count + 1, kLearnt);
+        std::array<std::int64_t, kLearnt> sorted{};
+        std::copy_n(m_late.begin(), m_count, sorted.begin());
+        std::nth_element(sorted.begin(), sorted.begin() + m_count / 2, sorted.begin() + m_count);
+        m_lead = sorted[m_count / 2];
+    }
+
+    static constexpr std::size_t kLearnt = 15;
+    static constexpr std::int64_t kMaxLeadNs = 2000000;
+
     HANDLE m_handle;
     bool m_highResolution;
+    std::array<std::int64_t, kLearnt> m_late{};
+    std::size_t m_next = 0;
+    std::size_t m_count = 0;
+    std::int64_t m_lead = 0;
 };
 
 // Sleeps until the performance counter reaches deadlineNs, never returning before it: a
-// timer wait, and a spin (yielding the processor) over what a coarse timer cannot keep.
+// timer wait, and a spin (yielding the processor) over what the timer cannot keep.
 void sleepPreciselyUntil(std::int64_t deadlineNs) {
     keepTimerResolution();
     thread_local PreciseTimer timer;
-    const std::int64_t lead = timer.highResolution() ? 0 : kCoarseTimerLeadNs;
     const FineTimerPeriod period(!timer.highResolution());
-    for (std::int64_t left = deadlineNs - performanceNs(); left > lead;
+    for (std::int64_t left = deadlineNs - performanceNs(); left > timer.lead();
          left = deadlineNs - performanceNs()) {
-        if (!timer.wait(left - lead))
-            ::Sleep(static_cast<DWORD>(std::max<std::int64_t>((left - lead) / kNsPerMs, 1)));
+        if (!timer.wait(left - timer.lead()))
+            ::Sleep(
+                static_cast<DWORD>(std::max<std::int64_t>((left - timer.lead()) / kNsPerMs, 1)));
     }
     while (performanceNs() < deadlineNs)
         ::SwitchToThread();
