@@ -22,11 +22,6 @@ struct FetchEnvironment {
     std::ostream& err;
 };
 
-inline constexpr int kExitWritten = 0;
-inline constexpr int kExitCannotWrite = 2;
-inline constexpr int kExitNoSource = 3;
-inline constexpr int kExitNoValidSet = 4;
-
 // One run: the settings (the command line's sources and satellites replacing theirs), the
 // element directory checked before any source is asked, every source fetched and checked,
 // the sets merged and chosen, and the element file written unless it would repeat the
