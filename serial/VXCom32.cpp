@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
-#include <utility>
 #include <vector>
 
 namespace zvu {

@@ -19,7 +19,6 @@
 
 #include <cstdio>
 #include <initializer_list>
-#include <utility>
 
 namespace zvupdate {
 
