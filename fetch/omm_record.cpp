@@ -1,0 +1,35 @@
+#include "omm_record.h"
+
+#include "ascii_text.h"
+
+namespace zvu::fetch {
+
+const OmmFieldName kOmmFieldNames[17] = {
+    {"OBJECT_NAME", &OmmRecord::objectName},
+    {"OBJECT_ID", &OmmRecord::objectId},
+    {"EPOCH", &OmmRecord::epoch},
+    {"MEAN_MOTION", &OmmRecord::meanMotion},
+    {"ECCENTRICITY", &OmmRecord::eccentricity},
+    {"INCLINATION", &OmmRecord::inclination},
+    {"RA_OF_ASC_NODE", &OmmRecord::raOfAscNode},
+    {"ARG_OF_PERICENTER", &OmmRecord::argOfPericenter},
+    {"MEAN_ANOMALY", &OmmRecord::meanAnomaly},
+    {"EPHEMERIS_TYPE", &OmmRecord::ephemerisType},
+    {"CLASSIFICATION_TYPE", &OmmRecord::classificationType},
+    {"NORAD_CAT_ID", &OmmRecord::noradCatId},
+    {"ELEMENT_SET_NO", &OmmRecord::elementSetNo},
+    {"REV_AT_EPOCH", &OmmRecord::revAtEpoch},
+    {"BSTAR", &OmmRecord::bstar},
+    {"MEAN_MOTION_DOT", &OmmRecord::meanMotionDot},
+    {"MEAN_MOTION_DDOT", &OmmRecord::meanMotionDdot},
+};
+
+std::string* ommField(OmmRecord& record, std::string_view fieldName) {
+    for (const OmmFieldName& field : kOmmFieldNames) {
+        if (platform::equalsIgnoringAsciiCase(field.name, fieldName))
+            return &(record.*field.member);
+    }
+    return nullptr;
+}
+
+} // namespace zvu::fetch
