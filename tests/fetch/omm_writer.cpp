@@ -101,6 +101,11 @@ std::string csvCell(const std::string& text) {
 std::string jsonString(const std::string& text) {
     std::string quoted = "\"";
     for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            static constexpr std::string_view kHex = "0123456789abcdef";
+            quoted += std::string("\\u00") + kHex[(c >> 4) & 0xf] + kHex[c & 0xf];
+            continue;
+        }
         if (c == '"' || c == '\\')
             quoted += '\\';
         quoted += c;
