@@ -16,3 +16,10 @@ zvu_add_test(${zvu_omm_test} SOURCES ${zvu_omm_test_sources} LIBS zvu_fetch)
 target_include_directories(${zvu_omm_test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_compile_definitions(${zvu_omm_test} PRIVATE
     ZVU_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples/keps")
+if(NOT WIN32)
+    # The demo's data, written by its script, read by the same readers.
+    target_sources(omm_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/fresh_sets_test.cpp)
+    target_compile_definitions(omm_test PRIVATE
+        ZVU_PYTHON="${Python3_EXECUTABLE}"
+        ZVU_FRESH_SETS_SCRIPT="${PROJECT_SOURCE_DIR}/tools/zvsource/fresh_sets.py")
+endif()
