@@ -23,23 +23,18 @@ std::optional<Decimal> parseDecimal(std::string_view text) {
     std::size_t at = 0;
     if (at < text.size() && (text[at] == '+' || text[at] == '-'))
         value.negative = text[at++] == '-';
-    std::string digits;
-    long long pointShift = 0; // digits after the point
-    bool anyDigit = false;
-    for (; at < text.size() && isDigit(text[at]); ++at) {
-        anyDigit = true;
-        if (!digits.empty() || text[at] != '0')
-            digits += text[at];
-    }
+    const std::size_t integerStart = at;
+    while (at < text.size() && isDigit(text[at]))
+        ++at;
+    const std::string_view integerDigits = text.substr(integerStart, at - integerStart);
+    std::string_view fractionDigits;
     if (at < text.size() && text[at] == '.') {
-        for (++at; at < text.size() && isDigit(text[at]); ++at) {
-            anyDigit = true;
-            ++pointShift;
-            if (!digits.empty() || text[at] != '0') // a leading zero only moves the point
-                digits += text[at];
-        }
+        const std::size_t fractionStart = ++at;
+        while (at < text.size() && isDigit(text[at]))
+            ++at;
+        fractionDigits = text.substr(fractionStart, at - fractionStart);
     }
-    if (!anyDigit)
+    if (integerDigits.empty() && fractionDigits.empty())
         return std::nullopt;
     long long exponent = 0;
     if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
@@ -58,13 +53,18 @@ std::optional<Decimal> parseDecimal(std::string_view text) {
     }
     if (at != text.size())
         return std::nullopt;
-    std::size_t trailingZeros = 0;
-    while (trailingZeros < digits.size() && digits[digits.size() - 1 - trailingZeros] == '0')
-        ++trailingZeros;
-    digits.resize(digits.size() - trailingZeros);
-    if (digits.empty())
+    // The significant digits: leading zeros only move nothing, trailing ones only the scale.
+    std::string digits;
+    digits.reserve(integerDigits.size() + fractionDigits.size());
+    digits.append(integerDigits).append(fractionDigits);
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos)
         return value.negative ? Decimal{true, {}, 0} : Decimal{};
-    long long scale = exponent - pointShift + static_cast<long long>(trailingZeros);
+    const std::size_t last = digits.find_last_not_of('0');
+    const auto trailingZeros = static_cast<long long>(digits.size() - 1 - last);
+    digits.erase(last + 1);
+    digits.erase(0, first);
+    long long scale = exponent - static_cast<long long>(fractionDigits.size()) + trailingZeros;
     if (scale > kExponentBound)
         scale = kExponentBound;
     else if (scale < -kExponentBound)

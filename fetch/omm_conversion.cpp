@@ -40,8 +40,14 @@ int digitsValue(std::string_view text) {
 
 // value as at least width decimal digits, zeros in front.
 std::string zeroPadded(std::uint64_t value, std::size_t width) {
-    std::string digits = std::to_string(value);
-    return digits.size() < width ? std::string(width - digits.size(), '0') + digits : digits;
+    char buffer[20];
+    std::size_t size = 0;
+    do {
+        buffer[sizeof buffer - ++size] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    std::string digits(size < width ? width - size : 0, '0');
+    return digits.append(buffer + sizeof buffer - size, size);
 }
 
 std::string rightAligned(const std::string& text, std::size_t width) {

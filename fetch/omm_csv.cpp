@@ -41,13 +41,15 @@ public:
                         ++m_at;
                 }
             } else {
-                const std::size_t end = m_text.find_first_of(",\n", m_at);
+                std::size_t end = m_at;
+                while (end < m_text.size() && m_text[end] != ',' && m_text[end] != '\n')
+                    ++end;
                 std::string_view plain = m_text.substr(m_at, end - m_at);
                 if (!plain.empty() && plain.back() == '\r' &&
-                    (end == std::string_view::npos || m_text[end] == '\n'))
+                    (end == m_text.size() || m_text[end] == '\n'))
                     plain.remove_suffix(1);
                 cell.assign(plain);
-                m_at = end == std::string_view::npos ? m_text.size() : end;
+                m_at = end;
             }
             if (m_at < m_text.size() && m_text[m_at] == ',') {
                 ++m_at;

@@ -1,6 +1,7 @@
 #include "omm_json.h"
 
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -54,14 +55,16 @@ public:
     bool sawArray() const { return m_sawArray; }
 
     bool null() {
-        m_field = nullptr;
+        m_field = -1;
         return scalar();
     }
     bool boolean(bool value) { return text(value ? "true" : "false"); }
     bool number_integer(Json::number_integer_t value) { return text(std::to_string(value)); }
     bool number_unsigned(Json::number_unsigned_t value) { return text(std::to_string(value)); }
-    bool number_float(Json::number_float_t, const Json::string_t& written) { return text(written); }
-    bool string(Json::string_t& value) { return text(value); }
+    bool number_float(Json::number_float_t, const Json::string_t& written) {
+        return text(std::string(written));
+    }
+    bool string(Json::string_t& value) { return text(std::move(value)); }
     bool binary(Json::binary_t&) { return scalar(); }
 
     bool start_object(std::size_t) {
@@ -78,8 +81,8 @@ public:
     }
     bool key(Json::string_t& name) {
         if (m_depth == 2) {
-            m_field = ommField(m_record, name);
-            m_fieldName = name;
+            m_field = ommFieldIndex(name, m_lastField);
+            m_lastField = m_field < 0 ? m_lastField : m_field;
         }
         return true;
     }
@@ -116,10 +119,10 @@ public:
     }
 
 private:
-    bool text(const std::string& value) {
-        if (m_depth == 2 && m_field != nullptr)
-            *m_field = value;
-        m_field = nullptr;
+    bool text(std::string&& value) {
+        if (m_depth == 2 && m_field >= 0)
+            m_record.*kOmmFieldNames[m_field].member = std::move(value);
+        m_field = -1;
         return scalar();
     }
 
@@ -131,9 +134,10 @@ private:
 
     // An object or array as the value of a field: the record cannot be read whole.
     void nested() {
-        if (m_depth == 2 && m_field != nullptr && m_record.problem.empty())
-            m_record.problem = m_fieldName + " is neither a number nor a text";
-        m_field = nullptr;
+        if (m_depth == 2 && m_field >= 0 && m_record.problem.empty())
+            m_record.problem =
+                std::string(kOmmFieldNames[m_field].name) + " is neither a number nor a text";
+        m_field = -1;
     }
 
     bool notAnArrayOfObjects() {
@@ -142,8 +146,11 @@ private:
     }
 
     int currentLine() {
-        for (; m_counted < *m_cursor; ++m_counted)
-            m_line += *m_counted == '\n' ? 1 : 0;
+        while (const void* newline = std::memchr(m_counted, '\n', *m_cursor - m_counted)) {
+            ++m_line;
+            m_counted = static_cast<const char*>(newline) + 1;
+        }
+        m_counted = *m_cursor;
         return m_line;
     }
 
@@ -154,8 +161,8 @@ private:
     int m_depth = 0;
     bool m_sawArray = false;
     OmmRecord m_record;
-    std::string* m_field = nullptr; // the member the next value fills
-    std::string m_fieldName;
+    int m_field = -1;     // the field the next value fills (kOmmFieldNames)
+    int m_lastField = -1; // the field named last
     std::optional<OmmDocumentFault> m_fault;
 };
 

@@ -4,7 +4,7 @@
 
 namespace zvu::fetch {
 
-const OmmFieldName kOmmFieldNames[17] = {
+const OmmFieldName kOmmFieldNames[kOmmFieldCount] = {
     {"OBJECT_NAME", &OmmRecord::objectName},
     {"OBJECT_ID", &OmmRecord::objectId},
     {"EPOCH", &OmmRecord::epoch},
@@ -24,12 +24,15 @@ const OmmFieldName kOmmFieldNames[17] = {
     {"MEAN_MOTION_DDOT", &OmmRecord::meanMotionDdot},
 };
 
-std::string* ommField(OmmRecord& record, std::string_view fieldName) {
-    for (const OmmFieldName& field : kOmmFieldNames) {
-        if (platform::equalsIgnoringAsciiCase(field.name, fieldName))
-            return &(record.*field.member);
+int ommFieldIndex(std::string_view fieldName, int after) {
+    for (int step = 1; step <= kOmmFieldCount; ++step) {
+        const int i = (after + step) % kOmmFieldCount;
+        // Sources spell the names in capitals: the exact comparison is the quick one.
+        if (kOmmFieldNames[i].name == fieldName ||
+            platform::equalsIgnoringAsciiCase(kOmmFieldNames[i].name, fieldName))
+            return i;
     }
-    return nullptr;
+    return -1;
 }
 
 } // namespace zvu::fetch

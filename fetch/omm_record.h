@@ -35,16 +35,18 @@ struct OmmRecord {
     std::string problem;
 };
 
-// The member that holds the field of this name (ASCII case ignored), or nullptr for a field
-// the conversion does not use.
-std::string* ommField(OmmRecord& record, std::string_view fieldName);
-
 // Each field the conversion needs, by name, in the order of the struct.
 struct OmmFieldName {
     std::string_view name;
     std::string OmmRecord::*member;
 };
-extern const OmmFieldName kOmmFieldNames[17];
+inline constexpr int kOmmFieldCount = 17;
+extern const OmmFieldName kOmmFieldNames[kOmmFieldCount];
+
+// The index in kOmmFieldNames of the field of this name (ASCII case ignored), or -1 for a
+// field the conversion does not use. Sources give the fields of every record in one order,
+// so the search starts after the field found last (after, -1 for none).
+int ommFieldIndex(std::string_view fieldName, int after = -1);
 
 // Why a whole answer cannot be used (a CSV header without a needed column, a JSON document
 // cut short): nothing from it counts, not even the records read before the fault.
