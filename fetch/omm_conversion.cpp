@@ -253,7 +253,8 @@ private:
         if (!scaled || *scaled >= kPowersOfTen[8])
             return outOfRange("MEAN_MOTION_DOT", m_record.meanMotionDot, "-.99999999 to .99999999");
         line += value->negative && *scaled != 0 ? '-' : ' ';
-        line += "." + zeroPadded(*scaled, 8);
+        line += '.';
+        line += zeroPadded(*scaled, 8);
         return true;
     }
 

@@ -217,7 +217,7 @@ TEST(AnswerFormat, IsToldByTheContentAlone) {
     const std::string set = std::string("VANGUARD 1\n") + kVanguardLine1 + "\n" + kVanguardLine2;
     const std::vector<Case> cases = {
         {set + "\n", AnswerFormat::TwoLine},
-        {"\r\n" + std::string(kVanguardLine1) + "\r\n" + kVanguardLine2 + "\r\n",
+        {std::string("\r\n") + kVanguardLine1 + "\r\n" + kVanguardLine2 + "\r\n",
          AnswerFormat::TwoLine},
         {kHeader + "\n" + kRecord + "\n", AnswerFormat::OmmCsv},
         {"\xEF\xBB\xBF\"OBJECT_NAME\",\"EPOCH\",\"NORAD_CAT_ID\"\r\n", AnswerFormat::OmmCsv},
@@ -225,7 +225,7 @@ TEST(AnswerFormat, IsToldByTheContentAlone) {
         {"\xEF\xBB\xBF [\n  " + kJsonStrings + "\n]\n", AnswerFormat::OmmJson},
         {"[]", AnswerFormat::OmmJson},
         {"[" + kJsonNumbers, AnswerFormat::None}, // cut short
-        {"[" + kJsonNumbers.substr(0, 40), AnswerFormat::None},
+        {std::string("[").append(kJsonNumbers, 0, 40), AnswerFormat::None},
         {"No GP data found", AnswerFormat::None},
         {"<!DOCTYPE html>\n<html><body><pre>\n" + set + "\n</pre></body></html>\n",
          AnswerFormat::None},

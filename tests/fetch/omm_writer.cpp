@@ -132,7 +132,7 @@ OmmRecord ommFromTwoLines(const std::string& name, const std::string& line1,
     r.objectId = objectId(std::string_view(line1).substr(9, 8));
     r.epoch = isoEpoch(std::string_view(line1).substr(18, 14));
     r.meanMotion = trimmed(std::string_view(line2).substr(52, 11));
-    r.eccentricity = "." + line2.substr(26, 7);
+    r.eccentricity = std::string(".").append(line2, 26, 7);
     r.inclination = trimmed(std::string_view(line2).substr(8, 8));
     r.raOfAscNode = trimmed(std::string_view(line2).substr(17, 8));
     r.argOfPericenter = trimmed(std::string_view(line2).substr(34, 8));
@@ -152,11 +152,11 @@ std::string ommCsv(const std::vector<OmmRecord>& records) {
     const std::vector<const fetch::OmmFieldName*> columns = csvColumns();
     std::string text;
     for (std::size_t i = 0; i < columns.size(); ++i)
-        text += (i == 0 ? "" : ",") + std::string(columns[i]->name);
+        text.append(i == 0 ? "" : ",").append(columns[i]->name);
     text += "\r\n";
     for (const OmmRecord& record : records) {
         for (std::size_t i = 0; i < columns.size(); ++i)
-            text += (i == 0 ? "" : ",") + csvCell(record.*columns[i]->member);
+            text.append(i == 0 ? "" : ",").append(csvCell(record.*columns[i]->member));
         text += "\r\n";
     }
     return text;
