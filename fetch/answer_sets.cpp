@@ -4,6 +4,18 @@
 
 namespace zvu::fetch {
 
+namespace {
+
+bool looksLikeJson(std::string_view answer) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (answer.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        answer.remove_prefix(kByteOrderMark.size());
+    const std::size_t first = answer.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && answer[first] == '[';
+}
+
+} // namespace
+
 AnswerSets parseAnswer(std::string_view answer) {
     AnswerSets result;
     result.format = detectAnswerFormat(answer);
@@ -18,6 +30,14 @@ AnswerSets parseAnswer(std::string_view answer) {
         result.parsed = parseOmmSets(answer, OmmEncoding::Json);
         break;
     case AnswerFormat::None:
+        if (looksLikeJson(answer)) {
+            // A JSON document cut short: the parser's message says where.
+            ParsedSets json = parseOmmSets(answer, OmmEncoding::Json);
+            if (json.sets.empty() && json.dropped.size() == 1 && json.dropped[0].name.empty()) {
+                result.parsed = std::move(json);
+                break;
+            }
+        }
         result.parsed.dropped.push_back(
             DroppedSet{1, std::string(),
                        "the answer holds neither two-line element sets nor OMM records in CSV "

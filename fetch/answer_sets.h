@@ -14,7 +14,8 @@ struct AnswerSets {
 
 // Reads a source's answer in whichever form its content shows (detectAnswerFormat): two-line
 // sets by parseElementSets, OMM CSV and JSON by parseOmmSets. An answer of no known form
-// gives no sets and one dropped entry without a name, saying so.
+// gives no sets and one dropped entry without a name, saying so (for a JSON array cut short,
+// where the parser found it so).
 AnswerSets parseAnswer(std::string_view answer);
 
 } // namespace zvu::fetch

@@ -283,6 +283,10 @@ TEST(OmmSets, AnAnswerOfNoKnownFormOrABrokenDocumentGivesNoSets) {
         EXPECT_EQ(parsed.dropped[0].name, "");
         EXPECT_NE(parsed.dropped[0].reason, "");
     }
+    const fetch::ParsedSets cut = fetch::parseAnswer("[\n" + kJsonNumbers + ",\n{\"OBJECT").parsed;
+    ASSERT_EQ(cut.dropped.size(), 1u);
+    EXPECT_EQ(cut.dropped[0].line, 3);
+    EXPECT_NE(cut.dropped[0].reason.find("cut short"), std::string::npos) << cut.dropped[0].reason;
     // A JSON document whose fault comes after a good record uses none of it.
     const fetch::ParsedSets broken = fetch::parseOmmSets(
         "[" + kJsonNumbers + ",\n" + kJsonNumbers + "]]", fetch::OmmEncoding::Json);
