@@ -88,21 +88,26 @@ private:
         }
     }
 
-    // From the opening quote to past the closing one; false when the text ends first.
+    // From the opening quote to past the closing one. A quoted cell ends on its own line:
+    // one whose quote is not closed there is left at the line's end (false), so a stray
+    // quote spoils its own line only, never the records after it.
     bool readQuoted(std::string& cell) {
         ++m_at;
+        std::size_t lineEnd = m_text.find('\n', m_at);
+        if (lineEnd == std::string_view::npos)
+            lineEnd = m_text.size();
+        else if (lineEnd > m_at && m_text[lineEnd - 1] == '\r')
+            --lineEnd;
         for (;;) {
-            const std::size_t quote = m_text.find('"', m_at);
-            const std::string_view part = m_text.substr(m_at, quote - m_at);
-            for (const char c : part)
-                m_line += c == '\n' ? 1 : 0;
-            cell.append(part);
-            if (quote == std::string_view::npos) {
-                m_at = m_text.size();
+            std::size_t quote = m_text.find('"', m_at);
+            if (quote >= lineEnd)
+                quote = lineEnd;
+            cell.append(m_text.substr(m_at, quote - m_at));
+            m_at = quote;
+            if (quote == lineEnd)
                 return false;
-            }
-            m_at = quote + 1;
-            if (m_at < m_text.size() && m_text[m_at] == '"') {
+            ++m_at;
+            if (m_at < lineEnd && m_text[m_at] == '"') {
                 cell += '"';
                 ++m_at;
                 continue;

@@ -47,23 +47,19 @@ std::string namedRecord(const std::string& nameCell) {
     return nameCell + kRecord.substr(kRecord.find(','));
 }
 
-TEST(OmmCsv, QuotedCellsHoldCommasQuotesAndLineEnds) {
-    const std::string text = kHeader + "\n" + namedRecord("\"SAUDISAT 1C, (SO-50)\"") + "\n" +
-                             namedRecord("\"THE \"\"BIRD\"\"\"") + "\n" +
-                             namedRecord("\"TWO\r\nLINES\"") + "\n" + namedRecord("\"\"") + "\n" +
-                             namedRecord("LAST") + "\n";
+TEST(OmmCsv, QuotedCellsHoldCommasAndQuotes) {
+    const std::string text = kHeader + "\r\n" + namedRecord("\"SAUDISAT 1C, (SO-50)\"") + "\r\n" +
+                             namedRecord("\"THE \"\"BIRD\"\"\"") + "\r\n" + namedRecord("\"\"") +
+                             "\r\n" + namedRecord("\",\"") + "\r\n" + namedRecord("LAST") + "\r\n";
     const Read read = readCsv(text);
     ASSERT_FALSE(read.fault);
     ASSERT_EQ(read.records.size(), 5u);
     EXPECT_EQ(read.records[0].objectName, "SAUDISAT 1C, (SO-50)");
     EXPECT_EQ(read.records[1].objectName, "THE \"BIRD\"");
-    EXPECT_EQ(read.records[2].objectName, "TWO\r\nLINES");
-    EXPECT_EQ(read.records[3].objectName, "");
+    EXPECT_EQ(read.records[2].objectName, "");
+    EXPECT_EQ(read.records[3].objectName, ",");
     EXPECT_EQ(read.records[4].objectName, "LAST");
-    // Each record's first line, counting the line end inside the quoted cell.
-    EXPECT_EQ(read.records[0].line, 2);
-    EXPECT_EQ(read.records[3].line, 6);
-    EXPECT_EQ(read.records[4].line, 7);
+    EXPECT_EQ(read.records[4].line, 6);
     for (const OmmRecord& record : read.records) {
         EXPECT_EQ(record.problem, "");
         EXPECT_EQ(record.epoch, "2020-10-13T04:52:48.472320");
@@ -104,16 +100,21 @@ TEST(OmmCsv, ALineThatDoesNotMatchTheHeaderCarriesItsProblem) {
         {kRecord + ",extra", "the line has 18 cells, the header 17"},
         {kRecord.substr(0, kRecord.rfind(',')), "the line has 16 cells, the header 17"},
         {namedRecord("\"OPEN"), "a quoted cell does not end"},
+        {"\"NAME WITH A LINE BREAK\r\nSPLIT\"" + kRecord.substr(kRecord.find(',')),
+         "a quoted cell does not end"},
         {namedRecord("\"CLOSED\" TOO SOON"), "text follows a quoted cell"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         const Read read = readCsv(kHeader + "\n" + kRecord + "\n" + c.line + "\n" + kRecord);
         ASSERT_FALSE(read.fault);
-        ASSERT_GE(read.records.size(), 2u);
+        ASSERT_GE(read.records.size(), 3u);
         EXPECT_EQ(read.records[0].problem, "");
         EXPECT_EQ(read.records[1].problem, c.problem);
         EXPECT_EQ(read.records[1].line, 3);
+        // The line's fault stays on its line: the record after it is whole.
+        EXPECT_EQ(read.records.back().problem, "");
+        EXPECT_EQ(read.records.back().objectName, "VANGUARD 1");
     }
 }
 
