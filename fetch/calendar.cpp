@@ -27,6 +27,11 @@ std::int64_t secondsSinceEpoch(const platform::DateTime& utc) {
            utc.second;
 }
 
+int daysInMonth(int year, int month) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return kDays[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0);
+}
+
 int dayOfYear(const platform::DateTime& date) {
     static constexpr int kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
     const int month = date.month >= 1 && date.month <= 12 ? date.month : 1;

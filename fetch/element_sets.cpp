@@ -1,6 +1,7 @@
 #include "element_sets.h"
 
 #include "ascii_text.h"
+#include "catalogue_number.h"
 
 #include <cstddef>
 #include <optional>
@@ -116,15 +117,14 @@ std::optional<std::string> lineFault(std::string_view line, char number) {
 } // namespace
 
 std::string catalogueKey(std::string_view text) {
-    const std::string_view number = platform::trimmedBlanks(text);
-    if (number.size() == 5 && number[0] >= 'A' && number[0] <= 'Z' && allDigits(number.substr(1)))
-        return std::string(number);
-    if (number.size() > 5 || !allDigits(number))
+    const std::optional<std::uint32_t> number = catalogueNumber(text);
+    if (!number)
         return {};
-    const std::size_t firstSignificant = number.find_first_not_of('0');
-    return firstSignificant == std::string_view::npos
-               ? "0"
-               : std::string(number.substr(firstSignificant));
+    const std::optional<std::string> field = catalogueField(*number);
+    if (!field)
+        return std::to_string(*number);
+    const std::size_t firstSignificant = field->find_first_not_of('0');
+    return firstSignificant == std::string::npos ? "0" : field->substr(firstSignificant);
 }
 
 int elementChecksum(std::string_view line) {

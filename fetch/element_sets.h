@@ -39,8 +39,10 @@ struct ParsedSets {
 // set are skipped until the next name line; stray element lines among them are reported.
 ParsedSets parseElementSets(std::string_view text);
 
-// The catalogue number as sets compare it (see ElementSet::catalogue); empty when text is
-// no catalogue number (1-5 digits, or a letter and 4 digits, blanks around allowed).
+// The catalogue number as sets compare it (see ElementSet::catalogue), one key for every
+// form of a number: "07530", " 7530" and "7530" give "7530", "270446" and "T0446" give
+// "T0446" (the five columns without leading zeros), a number above 339999 its digits.
+// Empty when text is no catalogue number (see catalogueNumber).
 std::string catalogueKey(std::string_view text);
 
 // The modulo-10 checksum of an element line's first 68 characters: digits count their

@@ -134,7 +134,7 @@ TEST(ElementSets, CatalogueKeysCompareTrimmedText) {
     EXPECT_EQ(fetch::catalogueKey("07530"), "7530");
     EXPECT_EQ(fetch::catalogueKey("A1234"), "A1234");
     EXPECT_EQ(fetch::catalogueKey("00000"), "0");
-    for (const char* bad : {"", "   ", "123456", "a1234", "12x", "AB123", "1 2"})
+    for (const char* bad : {"", "   ", "1234567890", "a1234", "12x", "AB123", "1 2"})
         EXPECT_EQ(fetch::catalogueKey(bad), "") << bad;
 }
 

@@ -53,7 +53,7 @@ TEST(SatelliteList, ParsesOrNamesTheBadItem) {
     EXPECT_EQ(fetch::parseSatelliteList("  ").catalogues, std::nullopt);
     EXPECT_EQ(fetch::parseSatelliteList("07530,14781 ,  A1234").catalogues,
               (Strings{"7530", "14781", "A1234"}));
-    for (const char* bad : {"7530,,14781", "7530,", "ISS", "123456", "7530;14781"}) {
+    for (const char* bad : {"7530,,14781", "7530,", "ISS", "1234567890", "7530;14781"}) {
         const fetch::SatelliteList list = fetch::parseSatelliteList(bad);
         EXPECT_EQ(list.catalogues, std::nullopt) << bad;
         EXPECT_TRUE(list.error.has_value()) << bad;
