@@ -9,6 +9,8 @@ namespace zvu::fetch {
 // Seconds since 1970-01-01 00:00 of a UTC date and time (proleptic Gregorian calendar).
 std::int64_t secondsSinceEpoch(const platform::DateTime& utc);
 
+bool isLeapYear(int year);
+
 // 1 for January 1st, up to 366 on the last day of a leap year.
 int dayOfYear(const platform::DateTime& date);
 

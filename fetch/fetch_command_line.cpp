@@ -14,6 +14,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: zvufetch [--source URL]... [--satellites LIST] [--force] [--dry-run]\n"
+    "                [--allow-shrink]\n"
     "       zvufetch --help | --version\n"
     "\n"
     "Fetches element sets in the two-line form from the sources, checks and merges\n"
@@ -26,15 +27,19 @@ constexpr const char* kUsage =
     "                    replaces Satellites\n"
     "  --force           ask the sources even within two hours of their last answer\n"
     "  --dry-run         fetch and check, say what would be written, write nothing\n"
+    "  --allow-shrink    write the sets even when they are fewer than half of those\n"
+    "                    in the newest element file\n"
     "  --help            show this text and exit\n"
     "  --version         show the version and exit\n";
 
 constexpr const char* kExitCodes =
     "Exit codes:\n"
-    "  0   a new element file was written, or none was needed\n"
-    "  2   no element file can be written (PathKepler missing, absent or read-only)\n"
+    "  0   a new element file was written, or none was needed or allowed\n"
+    "  2   no element file can be written (PathKepler missing, absent or read-only,\n"
+    "      Satellites malformed, the write failed)\n"
     "  3   no source could be fetched\n"
-    "  4   the sources answered, but with no valid element set\n"
+    "  4   no valid element set, none of the chosen satellites, or fewer than half\n"
+    "      of the newest file's sets (see --allow-shrink); nothing written\n"
     "  64  a bad command line\n";
 
 bool startsWith(std::string_view text, std::string_view prefix) {
@@ -69,6 +74,10 @@ FetchCommandLine parseFetchCommandLine(int argc, const char* const* argv,
         }
         if (argument == "--dry-run") {
             result.dryRun = true;
+            continue;
+        }
+        if (argument == "--allow-shrink") {
+            result.allowShrink = true;
             continue;
         }
         // An option with its value, in the next argument or after '='.

@@ -46,7 +46,7 @@ protected:
 };
 
 TEST_F(ElementFile, TextIsNameAndLinesWithCrLf) {
-    const auto sets = fetch::parseElementSets("AO-07   \n" + line1() + "\n" + line2() + "\n").sets;
+    const auto sets = parseAtFixtureTime("AO-07   \n" + line1() + "\n" + line2() + "\n").sets;
     EXPECT_EQ(fetch::elementFileText(sets), "AO-07\r\n" + line1() + "\r\n" + line2() + "\r\n");
     EXPECT_EQ(fetch::elementFileName(1), "orbs001n.ele");
     EXPECT_EQ(fetch::elementFileName(366), "orbs366n.ele");

@@ -62,7 +62,7 @@ TEST(FetchRun, RestsTwoHoursByTheClockThenAsksWithValidators) {
     };
 
     EXPECT_EQ(runAt(10, 0), 0) << err.str();
-    EXPECT_EQ(out.str(), url + ": 1 set\nwrote orbs359n.ele: 1 set\n");
+    EXPECT_EQ(out.str(), url + ": 1 set\nwrote orbs359n.ele: 1 set, 23 s to upload\n");
     EXPECT_TRUE(fs::is_regular_file(keps / "orbs359n.ele"));
 
     EXPECT_EQ(runAt(11, 59), 0) << err.str();
@@ -78,6 +78,12 @@ TEST(FetchRun, RestsTwoHoursByTheClockThenAsksWithValidators) {
     EXPECT_EQ(runAt(13, 30), 0);
     EXPECT_EQ(out.str().substr(0, out.str().find('\n')), url + ": cached 90 min ago");
     EXPECT_EQ(server.requests().size(), 2u);
+
+    // A clock set back an hour makes the copy's age negative: the source is asked, not
+    // rested from for good.
+    EXPECT_EQ(runAt(11, 0), 0) << err.str();
+    EXPECT_EQ(out.str().substr(0, out.str().find('\n')), url + ": not modified");
+    EXPECT_EQ(server.requests().size(), 3u);
 }
 
 } // namespace

@@ -1,0 +1,49 @@
+#include "run_report.h"
+
+#include "printable_text.h"
+
+#include <algorithm>
+
+namespace zvu::fetch {
+
+RunReport::RunReport(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
+
+void RunReport::line(std::string_view text) {
+    m_out << printableText(text) << '\n';
+}
+
+void RunReport::problem(std::string_view text) {
+    m_err << "zvufetch: " << printableText(text) << '\n';
+}
+
+void RunReport::readerFindings(const std::string& url, const std::vector<DroppedSet>& dropped,
+                               const std::vector<SetNote>& notes, std::size_t namelessSets) {
+    struct Finding {
+        int line;
+        std::string text;
+    };
+    std::vector<Finding> findings;
+    findings.reserve(dropped.size() + notes.size());
+    for (const DroppedSet& set : dropped)
+        findings.push_back({set.line, set.name.empty()
+                                          ? "skipped: " + set.reason
+                                          : "dropped '" + set.name + "': " + set.reason});
+    for (const SetNote& note : notes)
+        findings.push_back({note.line, "'" + note.name + "': " + note.text});
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    const std::size_t listed = std::min(findings.size(), kListedPerSource);
+    for (std::size_t i = 0; i < listed; ++i)
+        problem(url + ": line " + std::to_string(findings[i].line) + ": " + findings[i].text);
+    if (findings.size() > listed)
+        problem(url + ": " + std::to_string(findings.size() - listed) +
+                " more sets dropped or changed, not listed");
+    if (namelessSets > 0)
+        problem(url + ": " + std::to_string(namelessSets) +
+                (namelessSets == 1 ? " set comes" : " sets come") + " without a name line and " +
+                (namelessSets == 1 ? "is" : "are") +
+                " left out: that form is not read; ask the source for a name line before each "
+                "set");
+}
+
+} // namespace zvu::fetch
