@@ -114,6 +114,103 @@ void reportUpload(RunReport& report, const FetchEnvironment& env, const std::str
                        "with 'systemctl --user edit zvupdate.service'");
 }
 
+// What a run works with once the sources are fetched.
+struct Run {
+    RunReport& report;
+    const FetchEnvironment& env;
+    const FetchCommandLine& commandLine;
+    const FetchSettings& settings;
+    const std::optional<std::vector<std::string>>& satellites;
+    const ElementFileWriter& writer;
+    platform::DateTime utc;
+    std::int64_t now;
+};
+
+struct Decision {
+    int exitCode = kExitWritten;
+    bool shrank = false; // refused as fewer than half of the newest file's sets
+};
+
+// The merged sets chosen, judged and written, or why not.
+Decision judgeAndWrite(const Run& run, std::vector<ElementSet> sets) {
+    if (run.satellites) {
+        sets = selectSatellites(std::move(sets), *run.satellites);
+        for (const std::string& wanted : *run.satellites) {
+            if (std::none_of(sets.begin(), sets.end(),
+                             [&](const ElementSet& set) { return set.catalogue == wanted; }))
+                run.report.problem("satellite " + wanted + " is in no source");
+        }
+        if (sets.empty()) {
+            run.report.problem(
+                "none of the satellites asked for is in the sources; nothing written");
+            return {kExitNoValidSet};
+        }
+    }
+    // The box would be left with an empty list.
+    if (sets.empty()) {
+        run.report.problem("no set to write; nothing written");
+        return {kExitNoValidSet};
+    }
+
+    const std::string text = elementFileText(sets);
+    const std::string count = setCount(sets.size());
+    const std::optional<ElementFileWriter::Contents> newest = run.writer.readNewest();
+    if (newest && newest->bytes == text) {
+        run.report.line("up to date: " + newest->name + " holds these " + count);
+        return {kExitWritten};
+    }
+    const std::string name = elementFileName(dayOfYear(run.utc));
+    // The updater compares names only: a file of the name it uploaded last is never sent
+    // again, so rewriting it would leave the box with other sets than the file says.
+    if (!run.settings.lastFile.empty() &&
+        platform::equalsIgnoringAsciiCase(run.settings.lastFile, name)) {
+        run.report.line(name + " is on the box already (LastFile in [File]): nothing written; " +
+                        "the news goes into tomorrow's file");
+        return {kExitWritten};
+    }
+    // A source that lost most of its list (a partial answer, a narrowed query) must not
+    // replace the box's list without the user saying so.
+    if (newest && !run.commandLine.allowShrink) {
+        const std::size_t before = chosenSetsIn(newest->bytes, run.satellites, run.now);
+        if (sets.size() * 2 < before) {
+            run.report.problem("the sources give " + count + ", fewer than half of the " +
+                               std::to_string(before) + " in " + newest->name +
+                               "; nothing written (--allow-shrink writes them)");
+            return {kExitNoValidSet, true};
+        }
+    }
+    const std::size_t frequencyLineCount = frequencyLines(run.settings.elementPath);
+    const std::string uploadWords =
+        durationWords(uploadDuration(sets.size(), frequencyLineCount)) + " to upload";
+    if (run.commandLine.dryRun) {
+        run.report.line("would write " + name + ": " + count + ", " + uploadWords);
+        reportUpload(run.report, run.env, name, sets.size(), frequencyLineCount);
+        return {kExitWritten};
+    }
+    const ElementFileWriter::Written written = run.writer.write(name, text, run.settings.keep);
+    if (!written.ok) {
+        run.report.problem(written.error + "; nothing written");
+        return {kExitCannotWrite};
+    }
+    run.report.line("wrote " + written.fileName + ": " + count + ", " + uploadWords);
+    for (const std::string& removed : written.removed)
+        run.report.line("removed " + removed + " (Keep=" + std::to_string(run.settings.keep) + ")");
+    reportUpload(run.report, run.env, written.fileName, sets.size(), frequencyLineCount);
+
+    // A file dated ahead (a wrong clock, a copy from elsewhere) stays the newest, and the
+    // updater takes it instead.
+    const std::optional<std::string> winner = run.writer.newestFile();
+    if (winner && !platform::equalsIgnoringAsciiCase(*winner, written.fileName)) {
+        const std::optional<std::uint32_t> age =
+            platform::fileAge(run.settings.elementPath + *winner);
+        run.report.problem("zvupdate will upload " + *winner + ", not " + written.fileName + ": " +
+                           *winner + " counts as newer" +
+                           (age ? " (modified " + ageText(*age) + ")" : std::string()) +
+                           "; correct its time or remove it");
+    }
+    return {kExitWritten};
+}
+
 } // namespace
 
 int runFetch(const FetchCommandLine& commandLine, const FetchEnvironment& env) {
@@ -149,6 +246,8 @@ int runFetch(const FetchCommandLine& commandLine, const FetchEnvironment& env) {
     const std::int64_t now = secondsSinceEpoch(utc);
 
     std::vector<std::vector<ElementSet>> delivered;
+    // Stored once the run has judged the answers: a list that shrank too far is not kept.
+    std::vector<std::pair<std::string, SourceResult>> toStore;
     bool anyAnswered = false;
     for (const std::string& url : sources) {
         const SourceRequest request{url, "zvufetch/" ZVU_VERSION, env.extraCaFile, now,
@@ -163,14 +262,9 @@ int runFetch(const FetchCommandLine& commandLine, const FetchEnvironment& env) {
         anyAnswered = anyAnswered || result.kind == Kind::BadData;
         if (!result.delivered())
             continue;
-        if (result.toStore && !commandLine.dryRun) {
-            std::string error;
-            const bool stored = result.renewOnly ? cache.renew(*result.toStore, error)
-                                                 : cache.store(*result.toStore, error);
-            if (!stored)
-                report.problem(url + ": cache not updated: " + error);
-        }
         delivered.push_back(std::move(result.sets));
+        if (result.toStore && !commandLine.dryRun)
+            toStore.emplace_back(url, std::move(result));
     }
     if (delivered.empty()) {
         report.problem(std::string(anyAnswered ? "no valid element set from any source"
@@ -179,80 +273,20 @@ int runFetch(const FetchCommandLine& commandLine, const FetchEnvironment& env) {
         return anyAnswered ? kExitNoValidSet : kExitNoSource;
     }
 
-    std::vector<ElementSet> sets = mergeSets(std::move(delivered));
-    if (satellites) {
-        sets = selectSatellites(std::move(sets), *satellites);
-        for (const std::string& wanted : *satellites) {
-            if (std::none_of(sets.begin(), sets.end(),
-                             [&](const ElementSet& set) { return set.catalogue == wanted; }))
-                report.problem("satellite " + wanted + " is in no source");
-        }
-        if (sets.empty()) {
-            report.problem("none of the satellites asked for is in the sources; nothing written");
-            return kExitNoValidSet;
-        }
+    const Decision decision =
+        judgeAndWrite(Run{report, env, commandLine, settings, satellites, writer, utc, now},
+                      mergeSets(std::move(delivered)));
+    // The answers were good whatever became of the file, unless they shrank the list.
+    for (const auto& [url, result] : toStore) {
+        if (decision.shrank && !result.renewOnly)
+            continue;
+        std::string error;
+        const bool stored = result.renewOnly ? cache.renew(*result.toStore, error)
+                                             : cache.store(*result.toStore, error);
+        if (!stored)
+            report.problem(url + ": cache not updated: " + error);
     }
-    // The box would be left with an empty list.
-    if (sets.empty()) {
-        report.problem("no set to write; nothing written");
-        return kExitNoValidSet;
-    }
-
-    const std::string text = elementFileText(sets);
-    const std::string count = setCount(sets.size());
-    const std::optional<ElementFileWriter::Contents> newest = writer.readNewest();
-    if (newest && newest->bytes == text) {
-        report.line("up to date: " + newest->name + " holds these " + count);
-        return kExitWritten;
-    }
-    const std::string name = elementFileName(dayOfYear(utc));
-    // The updater compares names only: a file of the name it uploaded last is never sent
-    // again, so rewriting it would leave the box with other sets than the file says.
-    if (!settings.lastFile.empty() && platform::equalsIgnoringAsciiCase(settings.lastFile, name)) {
-        report.line(name + " is on the box already (LastFile in [File]): nothing written; " +
-                    "the news goes into tomorrow's file");
-        return kExitWritten;
-    }
-    // A source that lost most of its list (a partial answer, a narrowed query) must not
-    // replace the box's list without the user saying so.
-    if (newest && !commandLine.allowShrink) {
-        const std::size_t before = chosenSetsIn(newest->bytes, satellites, now);
-        if (sets.size() * 2 < before) {
-            report.problem("the sources give " + count + ", fewer than half of the " +
-                           std::to_string(before) + " in " + newest->name +
-                           "; nothing written (--allow-shrink writes them)");
-            return kExitNoValidSet;
-        }
-    }
-    const std::size_t frequencyLineCount = frequencyLines(settings.elementPath);
-    const std::string uploadWords =
-        durationWords(uploadDuration(sets.size(), frequencyLineCount)) + " to upload";
-    if (commandLine.dryRun) {
-        report.line("would write " + name + ": " + count + ", " + uploadWords);
-        reportUpload(report, env, name, sets.size(), frequencyLineCount);
-        return kExitWritten;
-    }
-    const ElementFileWriter::Written written = writer.write(name, text, settings.keep);
-    if (!written.ok) {
-        report.problem(written.error + "; nothing written");
-        return kExitCannotWrite;
-    }
-    report.line("wrote " + written.fileName + ": " + count + ", " + uploadWords);
-    for (const std::string& removed : written.removed)
-        report.line("removed " + removed + " (Keep=" + std::to_string(settings.keep) + ")");
-    reportUpload(report, env, written.fileName, sets.size(), frequencyLineCount);
-
-    // A file dated ahead (a wrong clock, a copy from elsewhere) stays the newest, and the
-    // updater takes it instead.
-    const std::optional<std::string> winner = writer.newestFile();
-    if (winner && !platform::equalsIgnoringAsciiCase(*winner, written.fileName)) {
-        const std::optional<std::uint32_t> age = platform::fileAge(settings.elementPath + *winner);
-        report.problem("zvupdate will upload " + *winner + ", not " + written.fileName + ": " +
-                       *winner + " counts as newer" +
-                       (age ? " (modified " + ageText(*age) + ")" : std::string()) +
-                       "; correct its time or remove it");
-    }
-    return kExitWritten;
+    return decision.exitCode;
 }
 
 } // namespace zvu::fetch
