@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view answer(reinterpret_cast<const char*>(data), size);
     constexpr std::int64_t kNow = 1798234932; // 2026-12-25 21:42:12 UTC
     const zvu::fetch::ParsedSets parsed = zvu::fetch::parseElementSets(answer, kNow);
-    ZVU_FUZZ_CHECK(parsed.cut == (!answer.empty() && answer.back() != '\n'));
+    const std::string_view text = answer.substr(answer.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+    ZVU_FUZZ_CHECK(parsed.cut == (!text.empty() && text.back() != '\n'));
     const std::size_t lineCount =
         static_cast<std::size_t>(std::count(answer.begin(), answer.end(), '\n')) + 1;
     for (const ElementSet& set : parsed.sets)
