@@ -1,6 +1,7 @@
 #include "fetch_command_line.h"
 
 #include "fetch_settings.h"
+#include "printable_text.h"
 
 #include <string_view>
 
@@ -120,8 +121,8 @@ std::optional<FetchAnswer> answerFetchCommandLine(const FetchCommandLine& comman
     case FetchCommandLine::Request::Run:
         return std::nullopt;
     case FetchCommandLine::Request::Help:
-        return FetchAnswer{std::string(kUsage) + "\nSettings: " + settingsPath +
-                               "\nCache:    " + cachePath +
+        return FetchAnswer{std::string(kUsage) + "\nSettings: " + printableText(settingsPath) +
+                               "\nCache:    " + printableText(cachePath) +
                                "\n\n"
                                "ZVU_FETCH_CA_FILE names an extra CA bundle (PEM) to trust, for\n"
                                "testing against a server with a private CA.\n\n" +
@@ -130,7 +131,7 @@ std::optional<FetchAnswer> answerFetchCommandLine(const FetchCommandLine& comman
     case FetchCommandLine::Request::Version:
         return FetchAnswer{"zvufetch (zvu) " ZVU_VERSION "\n", false, 0};
     case FetchCommandLine::Request::Refuse:
-        return FetchAnswer{"zvufetch: " + commandLine.refusal +
+        return FetchAnswer{"zvufetch: " + printableText(commandLine.refusal) +
                                "\nTry 'zvufetch --help' for more information.\n",
                            true, kExitUsage};
     }

@@ -138,6 +138,7 @@ TEST(FetchCommandLine, RefusesWithOneLineAndAPointerToHelp) {
         {{"--satellites", "7530,x"}, "zvufetch: --satellites: 'x' is not a catalogue number"},
         {{"/?"}, "zvufetch: unexpected argument '/?'"},
         {{"--allow-shrink=yes"}, "zvufetch: unknown option '--allow-shrink=yes'"},
+        {{"--\x1b[2J"}, "zvufetch: unknown option '--\\x1b[2J'"},
     };
     for (const Case& c : cases) {
         const auto answer = fetch::answerFetchCommandLine(parse(c.arguments), "", "");
