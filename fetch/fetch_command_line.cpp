@@ -28,7 +28,7 @@ constexpr const char* kUsage =
     "                    replaces Satellites\n"
     "  --force           ask the sources even within two hours of their last answer\n"
     "  --dry-run         fetch and check, say what would be written, write nothing\n"
-    "  --allow-shrink    write the sets even when they are fewer than half of those\n"
+    "  --allow-shrink    write the sets even when they are half or fewer of those\n"
     "                    in the newest element file\n"
     "  --help            show this text and exit\n"
     "  --version         show the version and exit\n";
@@ -39,7 +39,7 @@ constexpr const char* kExitCodes =
     "  2   no element file can be written (PathKepler missing, absent or read-only,\n"
     "      Satellites malformed, the write failed)\n"
     "  3   no source could be fetched\n"
-    "  4   no valid element set, none of the chosen satellites, or fewer than half\n"
+    "  4   no valid element set, none of the chosen satellites, or half or fewer\n"
     "      of the newest file's sets (see --allow-shrink); nothing written\n"
     "  64  a bad command line\n";
 

@@ -128,7 +128,7 @@ struct Run {
 
 struct Decision {
     int exitCode = kExitWritten;
-    bool shrank = false; // refused as fewer than half of the newest file's sets
+    bool shrank = false; // refused as half or fewer of the newest file's sets
 };
 
 // The merged sets chosen, judged and written, or why not.
@@ -172,8 +172,8 @@ Decision judgeAndWrite(const Run& run, std::vector<ElementSet> sets) {
     // replace the box's list without the user saying so.
     if (newest && !run.commandLine.allowShrink) {
         const std::size_t before = chosenSetsIn(newest->bytes, run.satellites, run.now);
-        if (sets.size() * 2 < before) {
-            run.report.problem("the sources give " + count + ", fewer than half of the " +
+        if (sets.size() * 2 <= before) {
+            run.report.problem("the sources give " + count + ", no more than half of the " +
                                std::to_string(before) + " in " + newest->name +
                                "; nothing written (--allow-shrink writes them)");
             return {kExitNoValidSet, true};

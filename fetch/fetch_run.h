@@ -34,8 +34,8 @@ inline constexpr int kExitNoValidSet = 4;
 // One run: the settings (the command line's sources and satellites replacing theirs), the
 // element directory checked before any source is asked, every source fetched and checked,
 // the sets merged and chosen, and the element file written unless it would repeat the
-// newest one, is the file on the box already (LastFile), or would hold fewer than half of
-// the newest one's sets (unless allowed). One line per source and the result on out;
+// newest one, is the file on the box already (LastFile), or would hold no more than half
+// of the newest one's sets (unless allowed). One line per source and the result on out;
 // problems on err, every byte from outside escaped. Gives the exit code.
 int runFetch(const FetchCommandLine& commandLine, const FetchEnvironment& environment);
 

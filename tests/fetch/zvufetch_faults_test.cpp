@@ -66,8 +66,8 @@ TEST_F(ZvufetchFaults, ACorruptOrCutCacheIsDroppedAndTheSourceAskedAgain) {
 }
 
 TEST_F(ZvufetchFaults, APageOrACutAnswerNeverReplacesTheList) {
-    // Just under half: exactly half is still allowed.
-    const std::string half = manySets(149);
+    // Exactly half: a close-delimited answer cut at a set's end can be told by its size only.
+    const std::string half = manySets(150);
     config.writeFile("served/half.txt", half);
     config.writeFile("served/cut.txt", half + kFull.substr(half.size(), 30));
     config.writeFile("served/page.html", "<html><body><pre>\n" + setText("ISS (ZARYA)", "25544") +
@@ -89,7 +89,7 @@ TEST_F(ZvufetchFaults, APageOrACutAnswerNeverReplacesTheList) {
     } cases[] = {
         {"/page", 4, "the answer is a web page (HTTP 200, Content-Type text/html"},
         {"/closed-mid-line", 3, "answer cut short: its "},
-        {"/closed-at-a-line-end", 4, "the sources give 149 sets, fewer than half of the 300 in"},
+        {"/closed-at-a-line-end", 4, "the sources give 150 sets, no more than half of the 300 in"},
         {"/chunked-cut", 3, "cut short"},
         {"/length-cut", 3, "cut short"},
     };
@@ -109,13 +109,19 @@ TEST_F(ZvufetchFaults, APageOrACutAnswerNeverReplacesTheList) {
     EXPECT_TRUE(readFile(keps / today()) == fileOf(half)) << "the file changed";
 }
 
-TEST_F(ZvufetchFaults, ShrinkingIsJudgedForTheSameSatellites) {
+TEST_F(ZvufetchFaults, ShrinkingIsJudgedForTheSameSatellitesAndAboveHalfIsWritten) {
     fetchTheFullList();
     config.writeFile("served/three.txt", manySets(3, 10010));
     writeSettings({"Source1=" + server->url("/three.txt"), "Satellites=10010,10011,10012"});
     const ProgramRun chosen = run();
     EXPECT_EQ(chosen.exitCode, 0) << chosen.err;
-    EXPECT_EQ(readFile(keps / today()), fileOf(manySets(3, 10010)));
+    EXPECT_TRUE(readFile(keps / today()) == fileOf(manySets(3, 10010))) << "the file changed";
+
+    fetchTheFullList();
+    config.writeFile("served/more-than-half.txt", manySets(151));
+    const ProgramRun above = run({"--source", server->url("/more-than-half.txt")});
+    EXPECT_EQ(above.exitCode, 0) << above.err;
+    EXPECT_TRUE(readFile(keps / today()) == fileOf(manySets(151))) << "the file changed";
 }
 
 TEST_F(ZvufetchFaults, TheFileOnTheBoxIsNeverRewritten) {
