@@ -6,6 +6,18 @@
 
 namespace zvu::fetch {
 
+namespace {
+
+// A name as a finding quotes it: a name of thousands of characters would make a line of them.
+std::string quotedName(const std::string& name) {
+    constexpr std::size_t kShown = 40;
+    if (name.size() <= kShown)
+        return "'" + name + "'";
+    return "'" + name.substr(0, kShown) + "...' (" + std::to_string(name.size()) + " characters)";
+}
+
+} // namespace
+
 RunReport::RunReport(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
 
 void RunReport::line(std::string_view text) {
@@ -27,9 +39,9 @@ void RunReport::readerFindings(const std::string& url, const std::vector<Dropped
     for (const DroppedSet& set : dropped)
         findings.push_back({set.line, set.name.empty()
                                           ? "skipped: " + set.reason
-                                          : "dropped '" + set.name + "': " + set.reason});
+                                          : "dropped " + quotedName(set.name) + ": " + set.reason});
     for (const SetNote& note : notes)
-        findings.push_back({note.line, "'" + note.name + "': " + note.text});
+        findings.push_back({note.line, quotedName(note.name) + ": " + note.text});
     std::stable_sort(findings.begin(), findings.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });
     const std::size_t listed = std::min(findings.size(), kListedPerSource);

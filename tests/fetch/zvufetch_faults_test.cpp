@@ -179,10 +179,11 @@ TEST_F(ZvufetchFaults, BytesFromOutsideNeverReachTheFileOrTheTerminalRaw) {
                                             line1("14781") + "\r\n" + line2("14781") + "\r\n");
     EXPECT_TRUE(printableLines(hostile.out)) << hostile.out;
     EXPECT_TRUE(printableLines(hostile.err)) << hostile.err;
-    for (const char* shown :
-         {"dropped 'CAF\\xc3\\x89'", "dropped 'AO\\xc2\\x9a'",
-          "dropped 'X\\x1b[2J\\x1b]0;owned\\x07'", "http://127.0.0.1:9/\\x1b]0;",
-          "name cut to 24 characters", "does not know, 'Satelites'"})
+    for (const std::string& shown :
+         Strings{"dropped 'CAF\\xc3\\x89'", "dropped 'AO\\xc2\\x9a'",
+                 "dropped 'X\\x1b[2J\\x1b]0;owned\\x07'", "http://127.0.0.1:9/\\x1b]0;",
+                 "'" + std::string(40, 'N') + "...' (5000 characters): name cut to 24 characters",
+                 "does not know, 'Satelites'"})
         EXPECT_TRUE(contains(hostile.err, shown)) << shown << "\n" << hostile.err;
 }
 
