@@ -9,11 +9,16 @@ namespace zvu::fetch {
 namespace {
 
 // A name as a finding quotes it: a name of thousands of characters would make a line of them.
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "'" + std::string.
 std::string quotedName(const std::string& name) {
     constexpr std::size_t kShown = 40;
+    std::string quoted(1, '\'');
     if (name.size() <= kShown)
-        return "'" + name + "'";
-    return "'" + name.substr(0, kShown) + "...' (" + std::to_string(name.size()) + " characters)";
+        return quoted.append(name).append(1, '\'');
+    return quoted.append(name, 0, kShown)
+        .append("...' (")
+        .append(std::to_string(name.size()))
+        .append(" characters)");
 }
 
 } // namespace
