@@ -264,8 +264,8 @@ TEST_F(Install, DailyRunsFetchFirstAndThenRunTheUpdaterUnattendedWhateverTheFetc
         << service;
     // The limit zvufetch names when an upload would not fit (its own tests check that).
     EXPECT_EQ(unitLines(service, {"TimeoutStartSec"}),
-              std::vector<std::string>{"TimeoutStartSec=" +
-                                       std::to_string(ZVU_DAILY_PASS_MINUTES) + "min"})
+              std::vector<std::string>{"TimeoutStartSec=" + std::to_string(ZVU_DAILY_PASS_MINUTES) +
+                                       "min"})
         << service;
     const std::string timer = readText(userUnits() / "zvupdate.timer");
     EXPECT_EQ(unitLines(timer, {"OnCalendar", "WantedBy"}).size(), 2u) << timer;
