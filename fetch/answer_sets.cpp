@@ -16,23 +16,23 @@ bool looksLikeJson(std::string_view answer) {
 
 } // namespace
 
-AnswerSets parseAnswer(std::string_view answer) {
+AnswerSets parseAnswer(std::string_view answer, std::int64_t now) {
     AnswerSets result;
     result.format = detectAnswerFormat(answer);
     switch (result.format) {
     case AnswerFormat::TwoLine:
-        result.parsed = parseElementSets(answer);
+        result.parsed = parseElementSets(answer, now);
         break;
     case AnswerFormat::OmmCsv:
-        result.parsed = parseOmmSets(answer, OmmEncoding::Csv);
+        result.parsed = parseOmmSets(answer, OmmEncoding::Csv, now);
         break;
     case AnswerFormat::OmmJson:
-        result.parsed = parseOmmSets(answer, OmmEncoding::Json);
+        result.parsed = parseOmmSets(answer, OmmEncoding::Json, now);
         break;
     case AnswerFormat::None:
         if (looksLikeJson(answer)) {
             // A JSON document cut short: the parser's message says where.
-            ParsedSets json = parseOmmSets(answer, OmmEncoding::Json);
+            ParsedSets json = parseOmmSets(answer, OmmEncoding::Json, now);
             if (json.sets.empty() && json.dropped.size() == 1 && json.dropped[0].name.empty()) {
                 result.parsed = std::move(json);
                 break;

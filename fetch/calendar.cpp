@@ -4,10 +4,6 @@ namespace zvu::fetch {
 
 namespace {
 
-bool isLeapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
 // Days from 1970-01-01 to the date (Howard Hinnant's days_from_civil).
 std::int64_t daysFromCivil(std::int64_t year, int month, int day) {
     year -= month <= 2 ? 1 : 0;
@@ -21,6 +17,10 @@ std::int64_t daysFromCivil(std::int64_t year, int month, int day) {
 }
 
 } // namespace
+
+bool isLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 std::int64_t secondsSinceEpoch(const platform::DateTime& utc) {
     return daysFromCivil(utc.year, utc.month, utc.day) * 86400 + utc.hour * 3600 + utc.minute * 60 +

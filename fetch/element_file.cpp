@@ -1,5 +1,6 @@
 #include "element_file.h"
 
+#include "file_bytes.h"
 #include "file_names.h"
 #include "file_replace.h"
 #include "file_search.h"
@@ -8,8 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace zvu::fetch {
@@ -64,17 +63,19 @@ std::optional<std::string> ElementFileWriter::newestFile() const {
     return platform::newestMatching(m_prefix, kElementPattern);
 }
 
-std::optional<std::string> ElementFileWriter::newestHolding(const std::string& text) const {
+std::optional<ElementFileWriter::Contents> ElementFileWriter::readNewest() const {
     const std::optional<std::string> newest = newestFile();
     if (!newest)
         return std::nullopt;
-    std::ifstream in(platform::nativePath(m_prefix + *newest), std::ios::binary);
-    if (!in)
+    std::optional<std::string> bytes = readFileBytes(platform::nativePath(m_prefix + *newest));
+    if (!bytes)
         return std::nullopt;
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad() || bytes != text)
-        return std::nullopt;
-    return newest;
+    return Contents{*newest, std::move(*bytes)};
+}
+
+bool ElementFileWriter::upToDate(const std::string& text) const {
+    const std::optional<Contents> newest = readNewest();
+    return newest && newest->bytes == text;
 }
 
 ElementFileWriter::Written ElementFileWriter::write(const std::string& fileName,

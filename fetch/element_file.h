@@ -31,10 +31,15 @@ public:
     // the updater reads it), the first by name on equal times. Nothing when there is none.
     std::optional<std::string> newestFile() const;
 
-    // The newest element file when it holds exactly text; nothing otherwise.
-    std::optional<std::string> newestHolding(const std::string& text) const;
+    // The newest element file with its bytes; nothing when there is none or it cannot be
+    // read.
+    struct Contents {
+        std::string name;
+        std::string bytes;
+    };
+    std::optional<Contents> readNewest() const;
     // True when the newest element file holds exactly text.
-    bool upToDate(const std::string& text) const { return newestHolding(text).has_value(); }
+    bool upToDate(const std::string& text) const;
 
     struct Written {
         bool ok = false;

@@ -1,6 +1,7 @@
 #include "element_sets.h"
 
 #include "ascii_text.h"
+#include "calendar.h"
 #include "catalogue_number.h"
 
 #include <cstddef>
@@ -11,6 +12,7 @@ namespace zvu::fetch {
 namespace {
 
 constexpr std::size_t kLineLength = 69;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -57,13 +59,23 @@ bool printableAscii(std::string_view text) {
     return true;
 }
 
-bool validName(std::string_view name) {
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && c != '\t') || byte == 0x7f)
-            return false;
+// The name as the box gets it, or why the set cannot go there.
+struct NameCheck {
+    std::string name;
+    std::optional<std::string> fault;
+    bool cut = false;
+};
+
+NameCheck checkName(std::string_view line) {
+    NameCheck check;
+    const std::string_view name = platform::trimmedBlanks(line);
+    if (!printableAscii(name)) {
+        check.fault = "the name holds a byte that is not printable ASCII";
+        return check;
     }
-    return !platform::trimmedBlanks(name).empty();
+    check.cut = name.size() > kNameLength;
+    check.name = std::string(withoutTrailingBlanks(name.substr(0, kNameLength)));
+    return check;
 }
 
 int digits(std::string_view text) {
@@ -81,17 +93,25 @@ bool allDigits(std::string_view text) {
     return !text.empty();
 }
 
-// YYDDD.DDDDDDDD; two-digit years 57-99 are 19xx, 00-56 20xx.
-std::optional<std::int64_t> parseEpoch(std::string_view field) {
+struct Epoch {
+    std::int64_t ordered = 0; // as ElementSet::epoch
+    std::int64_t seconds = 0; // since 1970 UTC, to the second
+};
+
+// YYDDD.DDDDDDDD; two-digit years 57-99 are 19xx, 00-56 20xx; the day within its year.
+std::optional<Epoch> parseEpoch(std::string_view field) {
     if (field.size() != 14 || field[5] != '.' || !allDigits(field.substr(0, 5)) ||
         !allDigits(field.substr(6)))
         return std::nullopt;
     const int twoDigitYear = digits(field.substr(0, 2));
     const int day = digits(field.substr(2, 3));
-    if (day < 1 || day > 366)
-        return std::nullopt;
     const int year = twoDigitYear >= 57 ? 1900 + twoDigitYear : 2000 + twoDigitYear;
-    return (static_cast<std::int64_t>(year) * 1000 + day) * 100000000 + digits(field.substr(6));
+    if (day < 1 || day > (isLeapYear(year) ? 366 : 365))
+        return std::nullopt;
+    const std::int64_t fraction = digits(field.substr(6));
+    const std::int64_t yearStart = secondsSinceEpoch(platform::DateTime{year, 1, 1, 0, 0, 0, 0});
+    return Epoch{(static_cast<std::int64_t>(year) * 1000 + day) * 100000000 + fraction,
+                 yearStart + (day - 1) * std::int64_t{86400} + fraction * 864 / 1000000};
 }
 
 // Why one element line fails on its own, or nothing.
@@ -138,8 +158,11 @@ int elementChecksum(std::string_view line) {
     return sum % 10;
 }
 
-ParsedSets parseElementSets(std::string_view text) {
+ParsedSets parseElementSets(std::string_view text, std::int64_t now) {
     ParsedSets result;
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
+    result.cut = !text.empty() && text.back() != '\n';
     const std::vector<std::string_view> lines = splitLines(text);
     std::size_t i = 0;
     while (i < lines.size()) {
@@ -147,13 +170,18 @@ ParsedSets parseElementSets(std::string_view text) {
         const bool nameLine = !line.empty() && !looksLikeElementLine(line) &&
                               i + 1 < lines.size() && startsWith(lines[i + 1], "1 ");
         if (!nameLine) {
+            if (startsWith(line, "1 ") && i + 1 < lines.size() && startsWith(lines[i + 1], "2 ")) {
+                ++result.namelessSets;
+                i += 2;
+                continue;
+            }
             if (looksLikeElementLine(line))
                 result.dropped.push_back(DroppedSet{static_cast<int>(i + 1), std::string(),
                                                     "an element line outside a set"});
             ++i;
             continue;
         }
-        const std::string name(line);
+        const std::string sentName(platform::trimmedBlanks(line));
         const int first = static_cast<int>(i + 1);
         const std::string_view line1 = lines[i + 1];
         // A line 2 that is missing or is the next set's name belongs to no set here: only
@@ -163,13 +191,12 @@ ParsedSets parseElementSets(std::string_view text) {
         const bool hasLine2 = i + 2 < lines.size() && !lines[i + 2].empty() && !nextIsName;
         i += hasLine2 ? 3 : 2;
         if (!hasLine2) {
-            result.dropped.push_back(DroppedSet{first, name, "line 2 is missing"});
+            result.dropped.push_back(DroppedSet{first, sentName, "line 2 is missing"});
             continue;
         }
         const std::string_view line2 = lines[i - 1];
-        std::optional<std::string> fault;
-        if (!validName(name))
-            fault = "the name holds a control character";
+        const NameCheck name = checkName(line);
+        std::optional<std::string> fault = name.fault;
         if (!fault)
             fault = lineFault(line1, '1');
         if (!fault)
@@ -178,18 +205,27 @@ ParsedSets parseElementSets(std::string_view text) {
             fault = "the catalogue numbers differ: line 1 has " +
                     std::string(platform::trimmedBlanks(line1.substr(2, 5))) + ", line 2 " +
                     std::string(platform::trimmedBlanks(line2.substr(2, 5)));
-        std::optional<std::int64_t> epoch;
+        std::optional<Epoch> epoch;
         if (!fault) {
-            epoch = parseEpoch(line1.substr(18, 14));
+            const std::string field(line1.substr(18, 14));
+            epoch = parseEpoch(field);
             if (!epoch)
-                fault = "the epoch '" + std::string(line1.substr(18, 14)) + "' is not valid";
+                fault = "the epoch '" + field + "' is not valid";
+            else if (epoch->seconds - now > kFutureEpochSeconds)
+                fault = "the epoch '" + field + "' lies " +
+                        std::to_string((epoch->seconds - now) / 86400) +
+                        " days after the time of this run";
         }
         if (fault) {
-            result.dropped.push_back(DroppedSet{first, name, *fault});
+            result.dropped.push_back(DroppedSet{first, sentName, *fault});
             continue;
         }
-        result.sets.push_back(ElementSet{name, std::string(line1), std::string(line2),
-                                         catalogueKey(line1.substr(2, 5)), *epoch});
+        if (name.cut)
+            result.notes.push_back(SetNote{first, sentName,
+                                           "name cut to " + std::to_string(kNameLength) +
+                                               " characters: '" + name.name + "'"});
+        result.sets.push_back(ElementSet{name.name, std::string(line1), std::string(line2),
+                                         catalogueKey(line1.substr(2, 5)), epoch->ordered});
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,7 +11,7 @@ namespace zvu::fetch {
 // One element set in the two-line form: a name line, line 1 and line 2, each without its
 // line end and trailing blanks, checked.
 struct ElementSet {
-    std::string name;
+    std::string name; // printable ASCII, at most kNameLength characters, trimmed
     std::string line1;
     std::string line2;
     // The catalogue number (columns 3-7), trimmed, leading zeros of a numeric one left out,
@@ -21,6 +22,13 @@ struct ElementSet {
     std::int64_t epoch = 0;
 };
 
+// The name field of the two-line form, which is what the box shows.
+inline constexpr std::size_t kNameLength = 24;
+
+// An epoch further ahead of the run than this is no real one (a two-digit year read in the
+// wrong century, a typing error).
+inline constexpr std::int64_t kFutureEpochSeconds = 30 * 24 * 60 * 60;
+
 // A set that failed its check, or a line that belongs to no set but looks like one.
 struct DroppedSet {
     int line = 0; // 1-based number of the set's first line in the answer
@@ -28,16 +36,33 @@ struct DroppedSet {
     std::string reason; // "line 1 checksum is 3, expected 9"
 };
 
+// A set kept with a change worth telling (a name cut to fit the box).
+struct SetNote {
+    int line = 0;
+    std::string name; // as sent
+    std::string text;
+};
+
+// What a reader makes of one answer: the sets it kept and what it left out. Every reader
+// (one per form a source publishes) gives this, so the rest does not care about the form.
 struct ParsedSets {
     std::vector<ElementSet> sets;
     std::vector<DroppedSet> dropped;
+    std::vector<SetNote> notes;
+    // Sets sent as line 1 and line 2 with no name line before them: that form is not read.
+    std::size_t namelessSets = 0;
+    // The answer ends within a line: it was cut short, so it cannot stand for the whole list.
+    bool cut = false;
 };
 
-// Reads the answer of a source: lines end in LF or CR LF. A set is a name line followed by a
-// line starting with "1 "; it is checked (length 69, "1 "/"2 ", the catalogue numbers
-// agree, modulo-10 checksums, the epoch) and kept or dropped. Lines that are no part of a
-// set are skipped until the next name line; stray element lines among them are reported.
-ParsedSets parseElementSets(std::string_view text);
+// Reads the two-line form: lines end in LF or CR LF, a UTF-8 byte-order mark at the start is
+// skipped. A set is a name line followed by a line starting with "1 "; it is checked (length
+// 69, "1 "/"2 ", the catalogue numbers agree, modulo-10 checksums, an epoch that is a day of
+// its year and at most kFutureEpochSeconds after now, seconds since 1970 UTC) and kept or
+// dropped; a name with a byte that is not printable ASCII drops its set, a longer one is cut
+// to kNameLength. Lines that are no part of a set are skipped until the next name line;
+// stray element lines among them are reported.
+ParsedSets parseElementSets(std::string_view text, std::int64_t now);
 
 // The catalogue number as sets compare it (see ElementSet::catalogue), one key for every
 // form of a number: "07530", " 7530" and "7530" give "7530", "270446" and "T0446" give

@@ -21,9 +21,11 @@ struct SatelliteList {
 };
 SatelliteList parseSatelliteList(std::string_view text);
 
-// What zvufetch reads from ZVU.INI: the element directory of [File] and its own [Fetch].
+// What zvufetch reads from ZVU.INI: the element directory and the file on the box of [File],
+// and its own [Fetch].
 struct FetchSettings {
     std::string elementPath; // File/PathKepler as stored ("0" when missing)
+    std::string lastFile;    // File/LastFile: the element file the box got last ("" when none)
     std::vector<std::string> sources;
     SatelliteList satellites;
     int keep = kDefaultKeep;
@@ -31,7 +33,10 @@ struct FetchSettings {
 };
 
 // Reads the settings file by its bare name (resolved in the config directory). Sources are
-// Source1, Source2, ... up to the first one missing or empty; none gives the default one.
+// every key Source<N> of [Fetch] (N from 1, no leading zero) in number order; a number
+// missing before one that is there, an empty source, a repeated key and a key zvufetch does
+// not know each give a warning. None gives the default source. Keep must be a whole number
+// of 1 or more, or it is kDefaultKeep with a warning.
 FetchSettings readFetchSettings(const std::string& settingsFileName);
 
 } // namespace zvu::fetch

@@ -31,7 +31,7 @@ std::string reportedName(const OmmRecord& record) {
     return result;
 }
 
-void addRecord(ParsedSets& result, const OmmRecord& record) {
+void addRecord(ParsedSets& result, const OmmRecord& record, std::int64_t now) {
     const auto drop = [&](std::string reason) {
         result.dropped.push_back(DroppedSet{record.line, reportedName(record), std::move(reason)});
     };
@@ -43,9 +43,13 @@ void addRecord(ParsedSets& result, const OmmRecord& record) {
     // The written set meets the very checks a set fetched in the two-line form meets.
     const TwoLineText& lines = *converted.lines;
     ParsedSets checked =
-        parseElementSets(lines.name + "\n" + lines.line1 + "\n" + lines.line2 + "\n");
+        parseElementSets(lines.name + "\n" + lines.line1 + "\n" + lines.line2 + "\n", now);
     if (checked.sets.size() == 1 && checked.dropped.empty()) {
         result.sets.push_back(std::move(checked.sets.front()));
+        for (SetNote& note : checked.notes) { // a name cut to fit, say
+            note.line = record.line;
+            result.notes.push_back(std::move(note));
+        }
         return;
     }
     drop("the set does not read back as written" +
@@ -54,13 +58,18 @@ void addRecord(ParsedSets& result, const OmmRecord& record) {
 
 } // namespace
 
-ParsedSets parseOmmSets(std::string_view text, OmmEncoding encoding) {
+ParsedSets parseOmmSets(std::string_view text, OmmEncoding encoding, std::int64_t now) {
     ParsedSets result;
-    const OmmRecordSink sink = [&result](OmmRecord&& record) { addRecord(result, record); };
+    const OmmRecordSink sink = [&result, now](OmmRecord&& record) {
+        addRecord(result, record, now);
+    };
     const std::optional<OmmDocumentFault> fault =
         encoding == OmmEncoding::Csv ? readOmmCsv(text, sink) : readOmmJson(text, sink);
-    if (fault) // nothing of a broken document counts, not even what came before the fault
-        return ParsedSets{{}, {DroppedSet{fault->line, std::string(), fault->reason}}};
+    if (fault) { // nothing of a broken document counts, not even what came before the fault
+        ParsedSets broken;
+        broken.dropped.push_back(DroppedSet{fault->line, std::string(), fault->reason});
+        return broken;
+    }
     return result;
 }
 

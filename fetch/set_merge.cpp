@@ -2,34 +2,36 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace zvu::fetch {
 
-std::vector<ElementSet> mergeSets(const std::vector<std::vector<ElementSet>>& sources) {
+std::vector<ElementSet> mergeSets(std::vector<std::vector<ElementSet>> sources) {
+    std::size_t total = 0;
+    for (const std::vector<ElementSet>& sets : sources)
+        total += sets.size();
     std::vector<ElementSet> merged;
-    std::map<std::string, std::size_t> position;
-    for (const std::vector<ElementSet>& sets : sources) {
-        for (const ElementSet& set : sets) {
-            const auto [at, isNew] = position.emplace(set.catalogue, merged.size());
+    merged.reserve(sources.empty() ? 0 : sources.front().size());
+    std::unordered_map<std::string, std::size_t> position;
+    position.reserve(total);
+    for (std::vector<ElementSet>& sets : sources) {
+        for (ElementSet& set : sets) {
+            const auto [at, isNew] = position.try_emplace(set.catalogue, merged.size());
             if (isNew)
-                merged.push_back(set);
+                merged.push_back(std::move(set));
             else if (set.epoch > merged[at->second].epoch)
-                merged[at->second] = set;
+                merged[at->second] = std::move(set);
         }
     }
     return merged;
 }
 
-std::vector<ElementSet> selectSatellites(const std::vector<ElementSet>& sets,
+std::vector<ElementSet> selectSatellites(std::vector<ElementSet> sets,
                                          const std::vector<std::string>& catalogues) {
-    std::vector<ElementSet> selected;
-    std::copy_if(sets.begin(), sets.end(), std::back_inserter(selected),
-                 [&](const ElementSet& set) {
-                     return std::find(catalogues.begin(), catalogues.end(), set.catalogue) !=
-                            catalogues.end();
-                 });
-    return selected;
+    const std::unordered_set<std::string> wanted(catalogues.begin(), catalogues.end());
+    std::erase_if(sets, [&](const ElementSet& set) { return !wanted.contains(set.catalogue); });
+    return sets;
 }
 
 } // namespace zvu::fetch

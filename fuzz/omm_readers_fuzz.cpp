@@ -54,10 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const char choice = static_cast<char>(data[0]);
     const std::string_view answer(reinterpret_cast<const char*>(data + 1), size - 1);
-    const zvu::fetch::AnswerSets detected = zvu::fetch::parseAnswer(answer);
+    constexpr std::int64_t kNow = 1798234932; // 2026-12-25 21:42:12 UTC
+    const zvu::fetch::AnswerSets detected = zvu::fetch::parseAnswer(answer, kNow);
     const ParsedSets parsed =
-        choice == 'c'   ? zvu::fetch::parseOmmSets(answer, zvu::fetch::OmmEncoding::Csv)
-        : choice == 'j' ? zvu::fetch::parseOmmSets(answer, zvu::fetch::OmmEncoding::Json)
+        choice == 'c'   ? zvu::fetch::parseOmmSets(answer, zvu::fetch::OmmEncoding::Csv, kNow)
+        : choice == 'j' ? zvu::fetch::parseOmmSets(answer, zvu::fetch::OmmEncoding::Json, kNow)
                         : detected.parsed;
     if (detected.format == zvu::fetch::AnswerFormat::None)
         ZVU_FUZZ_CHECK(detected.parsed.sets.empty() && detected.parsed.dropped.size() == 1);
@@ -78,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         twoLine += set.name + "\n" + set.line1 + "\n" + set.line2 + "\n";
         records.push_back(zvu::test::ommFromTwoLines(set.name, set.line1, set.line2));
     }
-    const ParsedSets reread = zvu::fetch::parseElementSets(twoLine);
+    const ParsedSets reread = zvu::fetch::parseElementSets(twoLine, kNow);
     ZVU_FUZZ_CHECK(reread.dropped.empty() && sameLines(reread.sets, parsed.sets));
     std::vector<std::string> again = {zvu::test::ommCsv(records)};
     // JSON holds UTF-8 only: names of other bytes go round through the CSV alone.
@@ -91,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         again.push_back(zvu::test::ommJson(records, zvu::test::JsonValues::Strings));
     }
     for (const std::string& answerAgain : again) {
-        const ParsedSets back = zvu::fetch::parseAnswer(answerAgain).parsed;
+        const ParsedSets back = zvu::fetch::parseAnswer(answerAgain, kNow).parsed;
         ZVU_FUZZ_CHECK(back.dropped.empty() && sameLines(back.sets, parsed.sets));
     }
     return 0;

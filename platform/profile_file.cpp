@@ -19,6 +19,10 @@ std::string ProfileFile::readString(std::string_view section, std::string_view k
                                    bufferSize);
 }
 
+std::vector<std::string> ProfileFile::readKeys(std::string_view section) const {
+    return profile_text::keyNames(readProfileContent(m_path), section);
+}
+
 bool ProfileFile::writeString(std::string_view section, std::string_view key,
                               std::string_view value, SystemError* error) const {
     SystemError failure;

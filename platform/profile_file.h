@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zvu::platform {
 
@@ -30,6 +31,9 @@ public:
     // also cut) when the file, the section or the key is absent.
     std::string readString(std::string_view section, std::string_view key,
                            std::string_view defaultValue, std::size_t bufferSize = 1024) const;
+
+    // The keys of the section in the file's order and spelling, duplicates included.
+    std::vector<std::string> readKeys(std::string_view section) const;
 
     // Stores the value, creating directory, file, section and key as needed. Replaces the
     // file atomically under an advisory lock on a lock file beside it. Returns false (and

@@ -10,7 +10,7 @@ packages=(
     clang libclang-rt-14-dev clang-format
     minicom desktop-file-utils librsvg2-bin util-linux procps
     dpkg-dev file lintian appstream man-db
-    libcurl4-openssl-dev python3 openssl
+    libcurl4-openssl-dev libssl-dev python3 openssl
     nlohmann-json3-dev
 )
 if [ "${1:-}" = "--windows" ]; then

@@ -1,6 +1,7 @@
 // Covers: fetch/catalogue_number.cpp, catalogueKey in fetch/element_sets.cpp
 // Catalogue numbers in the five columns (digits, then Alpha-5) and as keys in every form.
 #include "catalogue_number.h"
+#include "element_fixtures.h"
 #include "element_sets.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,8 @@ TEST(CatalogueNumber, TwoLineSetsInAlpha5ReadWithTheLetterCountingZero) {
         "2 T0446  34.2443 225.5254 1845686 162.2516 205.2356 10.84869164218148";
     EXPECT_EQ(fetch::elementChecksum(line1), 7);
     EXPECT_EQ(fetch::elementChecksum(line2), 8);
-    const fetch::ParsedSets parsed = fetch::parseElementSets("NEW\n" + line1 + "\n" + line2 + "\n");
+    const fetch::ParsedSets parsed =
+        fetch::parseElementSets("NEW\n" + line1 + "\n" + line2 + "\n", zvu::test::kFixtureNow);
     ASSERT_EQ(parsed.sets.size(), 1u);
     EXPECT_EQ(parsed.sets[0].catalogue, catalogueKey("270446"));
 
@@ -86,7 +88,7 @@ TEST(CatalogueNumber, TwoLineSetsInAlpha5ReadWithTheLetterCountingZero) {
     std::string withI2 = line2;
     withI1[2] = withI2[2] = 'I';
     const fetch::ParsedSets refused =
-        fetch::parseElementSets("NEW\n" + withI1 + "\n" + withI2 + "\n");
+        fetch::parseElementSets("NEW\n" + withI1 + "\n" + withI2 + "\n", zvu::test::kFixtureNow);
     EXPECT_TRUE(refused.sets.empty());
     ASSERT_EQ(refused.dropped.size(), 1u);
     EXPECT_NE(refused.dropped[0].reason.find("no catalogue number"), std::string::npos)

@@ -5,6 +5,7 @@
 #include "element_fixtures.h"
 #include "element_server.h"
 #include "fetch_run.h"
+#include "source_cache.h"
 #include "temp_config.h"
 #include "test_clock.h"
 
@@ -62,7 +63,7 @@ TEST(FetchRun, RestsTwoHoursByTheClockThenAsksWithValidators) {
     };
 
     EXPECT_EQ(runAt(10, 0), 0) << err.str();
-    EXPECT_EQ(out.str(), url + ": 1 set\nwrote orbs359n.ele: 1 set\n");
+    EXPECT_EQ(out.str(), url + ": 1 set\nwrote orbs359n.ele: 1 set, 23 s to upload\n");
     EXPECT_TRUE(fs::is_regular_file(keps / "orbs359n.ele"));
 
     EXPECT_EQ(runAt(11, 59), 0) << err.str();
@@ -78,6 +79,48 @@ TEST(FetchRun, RestsTwoHoursByTheClockThenAsksWithValidators) {
     EXPECT_EQ(runAt(13, 30), 0);
     EXPECT_EQ(out.str().substr(0, out.str().find('\n')), url + ": cached 90 min ago");
     EXPECT_EQ(server.requests().size(), 2u);
+
+    // A clock set back an hour makes the copy's age negative: the source is asked, not
+    // rested from for good.
+    EXPECT_EQ(runAt(11, 0), 0) << err.str();
+    EXPECT_EQ(out.str().substr(0, out.str().find('\n')), url + ": not modified");
+    EXPECT_EQ(server.requests().size(), 3u);
+}
+
+// A copy that passes its digest but holds no set (written so by an older run, say) is no
+// copy: the box must never get an empty list from the cache.
+TEST(FetchRun, ACachedCopyWithoutASetIsNoCopy) {
+    TempConfig config;
+    const fs::path keps = config.root() / "keps";
+    fs::create_directories(keps);
+    config.writeFile("served/good.txt", setText("AO-07"));
+    ElementServer server({config.root() / "served", {}, {}, {}});
+    const std::string url = server.url("/good.txt");
+    config.writeIni("[File]\r\nPathKepler=" + keps.string() + "/\r\n[Fetch]\r\nSource1=" + url +
+                    "\r\n");
+    TestClock clock;
+    clock.utc = {2026, 12, 25, 10, 0, 0, 0};
+    std::string error;
+    ASSERT_TRUE(fetch::SourceCache(config.root() / "cache")
+                    .store({url,
+                            "\"x\"",
+                            std::nullopt,
+                            fetch::secondsSinceEpoch(clock.utc),
+                            "<html>no sets</html>\n",
+                            {}},
+                           error))
+        << error;
+
+    std::ostringstream out;
+    std::ostringstream err;
+    const fetch::FetchEnvironment environment{
+        clock, platform::httpGet, config.root() / "cache", "ZVU.INI", std::nullopt, out, err};
+    EXPECT_EQ(fetch::runFetch({}, environment), 0) << err.str();
+    EXPECT_EQ(err.str(), "zvufetch: " + url +
+                             ": the cached copy is not used: it holds no valid element set\n");
+    EXPECT_EQ(out.str(), url + ": 1 set\nwrote orbs359n.ele: 1 set, 23 s to upload\n");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].ifNoneMatch, std::nullopt);
 }
 
 } // namespace

@@ -14,30 +14,63 @@ namespace {
 using fetch::FetchCommandLine;
 using Strings = std::vector<std::string>;
 
-TEST(FetchSettings, SourcesInOrderUpToTheFirstMissingNumber) {
+TEST(FetchSettings, EverySourceInNumberOrder) {
     TempConfig config;
-    config.writeIni("[File]\r\nPathKepler=/data/keps/\r\n[Fetch]\r\nSource2=http://b/\r\n"
-                    "Source1= http://a/ \r\nSource4=http://d/\r\nSatellites= 7530 , A1234\r\n"
-                    "Keep=3\r\n");
+    config.writeIni("[File]\r\nPathKepler=/data/keps/\r\nLastFile=orbs359n.ele\r\n[Fetch]\r\n"
+                    "Source2=http://b/\r\nSource1= http://a/ \r\nSource10=http://j/\r\n"
+                    "Satellites= 7530 , A1234\r\nKeep=3\r\nsource3=http://c/\r\n");
     const fetch::FetchSettings settings = fetch::readFetchSettings("ZVU.INI");
     EXPECT_EQ(settings.elementPath, "/data/keps/");
-    EXPECT_EQ(settings.sources, (Strings{"http://a/", "http://b/"}));
+    EXPECT_EQ(settings.lastFile, "orbs359n.ele");
+    EXPECT_EQ(settings.sources, (Strings{"http://a/", "http://b/", "http://c/", "http://j/"}));
     EXPECT_EQ(settings.satellites.catalogues, (Strings{"7530", "A1234"}));
     EXPECT_EQ(settings.keep, 3);
-    EXPECT_TRUE(settings.warnings.empty());
+    EXPECT_EQ(settings.warnings,
+              Strings{"[Fetch] has no Source4 to Source9 before Source10; the sources are read "
+                      "in number order all the same"});
 }
 
 TEST(FetchSettings, DefaultsWithoutAFetchSection) {
     TempConfig config;
     const fetch::FetchSettings settings = fetch::readFetchSettings("ZVU.INI");
     EXPECT_EQ(settings.elementPath, "0");
+    EXPECT_EQ(settings.lastFile, "");
     EXPECT_EQ(settings.sources, Strings{fetch::kDefaultSource});
     EXPECT_EQ(settings.satellites.catalogues, std::nullopt);
     EXPECT_EQ(settings.keep, 7);
+    EXPECT_TRUE(settings.warnings.empty());
 }
 
-TEST(FetchSettings, ABadKeepWarnsAndKeepsSeven) {
-    for (const char* keep : {"0", "-2", "many", "3x"}) {
+// Settings that were once taken silently in another sense each get a word.
+TEST(FetchSettings, WarnsOfGapsUnknownKeysAndEmptyOrRepeatedSources) {
+    const struct {
+        const char* fetch;
+        Strings sources;
+        const char* warning; // a part of the one warning
+    } cases[] = {
+        {"Source2=http://b/", {"http://b/"}, "no Source1 before Source2"},
+        {"Source1=http://a/\r\nSource3=http://c/",
+         {"http://a/", "http://c/"},
+         "no Source2 before Source3"},
+        {"Satelites=7530", {fetch::kDefaultSource}, "does not know, 'Satelites'"},
+        {"Source01=http://a/", {fetch::kDefaultSource}, "does not know, 'Source01'"},
+        {"Source=http://a/", {fetch::kDefaultSource}, "does not know, 'Source'"},
+        {"Source1=\r\nSource2=http://b/", {"http://b/"}, "Source1 in [Fetch] is empty"},
+        {"Source1=http://a/\r\nSOURCE1=http://b/", {"http://a/"}, "SOURCE1 appears more than once"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fetch);
+        TempConfig config;
+        config.writeIni(std::string("[Fetch]\r\n") + c.fetch + "\r\n");
+        const fetch::FetchSettings settings = fetch::readFetchSettings("ZVU.INI");
+        EXPECT_EQ(settings.sources, c.sources);
+        ASSERT_EQ(settings.warnings.size(), 1u);
+        EXPECT_NE(settings.warnings[0].find(c.warning), std::string::npos) << settings.warnings[0];
+    }
+}
+
+TEST(FetchSettings, AKeepThatIsNoPositiveWholeNumberWarnsAndKeepsSeven) {
+    for (const char* keep : {"0", "-2", "many", "3x", "+3", "$10", "2.5", "99999999999"}) {
         SCOPED_TRACE(keep);
         TempConfig config;
         config.writeIni(std::string("[Fetch]\r\nKeep=") + keep + "\r\n");
@@ -45,6 +78,14 @@ TEST(FetchSettings, ABadKeepWarnsAndKeepsSeven) {
         EXPECT_EQ(settings.keep, 7);
         ASSERT_EQ(settings.warnings.size(), 1u);
         EXPECT_NE(settings.warnings[0].find(std::string("Keep=") + keep), std::string::npos);
+    }
+    for (const auto& [keep, files] :
+         {std::pair{" 14 ", 14}, std::pair{"007", 7}, std::pair{"", 7}}) {
+        TempConfig config;
+        config.writeIni(std::string("[Fetch]\r\nKeep=") + keep + "\r\n");
+        const fetch::FetchSettings settings = fetch::readFetchSettings("ZVU.INI");
+        EXPECT_EQ(settings.keep, files) << keep;
+        EXPECT_TRUE(settings.warnings.empty()) << keep;
     }
 }
 
@@ -69,14 +110,17 @@ FetchCommandLine parse(const Strings& arguments, bool windows = false) {
 }
 
 TEST(FetchCommandLine, TakesItsOptions) {
-    const FetchCommandLine line = parse({"--source", "http://a/", "--force", "--source=http://b/",
-                                         "--satellites", "7530, 14781", "--dry-run"});
+    const FetchCommandLine line =
+        parse({"--source", "http://a/", "--force", "--source=http://b/", "--satellites",
+               "7530, 14781", "--dry-run", "--allow-shrink"});
     EXPECT_EQ(line.request, FetchCommandLine::Request::Run);
     EXPECT_EQ(line.sources, (Strings{"http://a/", "http://b/"}));
     EXPECT_TRUE(line.satellitesGiven);
     EXPECT_EQ(line.satellites, (Strings{"7530", "14781"}));
     EXPECT_TRUE(line.force);
     EXPECT_TRUE(line.dryRun);
+    EXPECT_TRUE(line.allowShrink);
+    EXPECT_FALSE(parse({}).allowShrink);
     EXPECT_EQ(parse({"--satellites="}).satellites, std::nullopt) << "empty: every set";
     EXPECT_TRUE(parse({"--satellites="}).satellitesGiven);
 }
@@ -93,6 +137,8 @@ TEST(FetchCommandLine, RefusesWithOneLineAndAPointerToHelp) {
         {{"--source="}, "zvufetch: option '--source' needs a URL"},
         {{"--satellites", "7530,x"}, "zvufetch: --satellites: 'x' is not a catalogue number"},
         {{"/?"}, "zvufetch: unexpected argument '/?'"},
+        {{"--allow-shrink=yes"}, "zvufetch: unknown option '--allow-shrink=yes'"},
+        {{"--\x1b[2J"}, "zvufetch: unknown option '--\\x1b[2J'"},
     };
     for (const Case& c : cases) {
         const auto answer = fetch::answerFetchCommandLine(parse(c.arguments), "", "");

@@ -2,6 +2,7 @@
 // The demo's sets in every form the simulated source serves, written by the script and read
 // here: each form gives the same sets, the one numbered above 99999 in Alpha-5.
 #include "answer_sets.h"
+#include "element_fixtures.h"
 #include "process_runner.h"
 
 #include <chrono>
@@ -32,9 +33,10 @@ std::string freshSets(const std::vector<std::string>& options) {
 }
 
 TEST(FreshSets, EveryFormGivesTheSameSetsWithOneInAlpha5) {
-    const fetch::AnswerSets twoLine = fetch::parseAnswer(freshSets({"--epoch", "26360.12177901"}));
-    const fetch::AnswerSets withAlpha5 =
-        fetch::parseAnswer(freshSets({"--alpha5", "--epoch", "26360.12177901"}));
+    const fetch::AnswerSets twoLine =
+        fetch::parseAnswer(freshSets({"--epoch", "26360.12177901"}), zvu::test::kFixtureNow);
+    const fetch::AnswerSets withAlpha5 = fetch::parseAnswer(
+        freshSets({"--alpha5", "--epoch", "26360.12177901"}), zvu::test::kFixtureNow);
     ASSERT_EQ(twoLine.parsed.sets.size(), 10u); // the public two-line output leaves it out
     ASSERT_EQ(withAlpha5.parsed.sets.size(), 11u);
     EXPECT_EQ(withAlpha5.parsed.sets.back().catalogue, "T0446");
@@ -49,7 +51,8 @@ TEST(FreshSets, EveryFormGivesTheSameSetsWithOneInAlpha5) {
           Form{"json-strings", fetch::AnswerFormat::OmmJson}}) {
         SCOPED_TRACE(form.option);
         const fetch::AnswerSets read =
-            fetch::parseAnswer(freshSets({"--format", form.option, "--epoch", "26360.12177901"}));
+            fetch::parseAnswer(freshSets({"--format", form.option, "--epoch", "26360.12177901"}),
+                               zvu::test::kFixtureNow);
         EXPECT_EQ(read.format, form.format);
         EXPECT_TRUE(read.parsed.dropped.empty());
         ASSERT_EQ(read.parsed.sets.size(), withAlpha5.parsed.sets.size());

@@ -9,7 +9,7 @@ namespace zvu::test {
 namespace {
 
 std::vector<fetch::ElementSet> sets(const std::string& text) {
-    return fetch::parseElementSets(text).sets;
+    return parseAtFixtureTime(text).sets;
 }
 
 std::string names(const std::vector<fetch::ElementSet>& merged) {

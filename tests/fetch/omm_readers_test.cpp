@@ -4,6 +4,7 @@
 // told from the content, and the checked sets they give.
 #include "answer_format.h"
 #include "answer_sets.h"
+#include "element_fixtures.h"
 #include "omm_conversion.h"
 #include "omm_csv.h"
 #include "omm_fixtures.h"
@@ -193,8 +194,9 @@ TEST(OmmJson, ADocumentCutShortOrOfAnotherShapeIsUnusableAsAWhole) {
         const Read read = readJson(whole.substr(0, cut));
         ASSERT_TRUE(read.fault) << "cut at " << cut;
         EXPECT_NE(read.fault->reason.find("cut short"), std::string::npos) << read.fault->reason;
-        EXPECT_TRUE(
-            fetch::parseOmmSets(whole.substr(0, cut), fetch::OmmEncoding::Json).sets.empty())
+        EXPECT_TRUE(fetch::parseOmmSets(whole.substr(0, cut), fetch::OmmEncoding::Json,
+                                        zvu::test::kFixtureNow)
+                        .sets.empty())
             << "cut at " << cut;
     }
     for (const std::string& text :
@@ -251,7 +253,7 @@ TEST(OmmSets, ConvertsAndChecksEachRecordAndDropsThoseWithoutATwoLineForm) {
                              // a name the two-line reader would take for an element line
                              namedRecord("1 FIRST") + "\n" + namedRecord("\"BAD\x1b NAME\"") +
                              "\n" + namedRecord("LAST") + "\n";
-    const fetch::AnswerSets answer = fetch::parseAnswer(text);
+    const fetch::AnswerSets answer = fetch::parseAnswer(text, zvu::test::kFixtureNow);
     EXPECT_EQ(answer.format, AnswerFormat::OmmCsv);
     const fetch::ParsedSets& parsed = answer.parsed;
     ASSERT_EQ(parsed.sets.size(), 2u);
@@ -278,19 +280,21 @@ TEST(OmmSets, AnAnswerOfNoKnownFormOrABrokenDocumentGivesNoSets) {
          {std::string("No GP data found"), "[" + kJsonNumbers + ",\n" + kJsonNumbers + "]]",
           "[" + kJsonNumbers + ",\n{\"OBJECT_NAME\": \"CUT\", \"EPOCH\": \"2020-10-1"}) {
         SCOPED_TRACE(text);
-        const fetch::ParsedSets parsed = fetch::parseAnswer(text).parsed;
+        const fetch::ParsedSets parsed = fetch::parseAnswer(text, zvu::test::kFixtureNow).parsed;
         EXPECT_TRUE(parsed.sets.empty());
         ASSERT_EQ(parsed.dropped.size(), 1u);
         EXPECT_EQ(parsed.dropped[0].name, "");
         EXPECT_NE(parsed.dropped[0].reason, "");
     }
-    const fetch::ParsedSets cut = fetch::parseAnswer("[\n" + kJsonNumbers + ",\n{\"OBJECT").parsed;
+    const fetch::ParsedSets cut =
+        fetch::parseAnswer("[\n" + kJsonNumbers + ",\n{\"OBJECT", zvu::test::kFixtureNow).parsed;
     ASSERT_EQ(cut.dropped.size(), 1u);
     EXPECT_EQ(cut.dropped[0].line, 3);
     EXPECT_NE(cut.dropped[0].reason.find("cut short"), std::string::npos) << cut.dropped[0].reason;
     // A JSON document whose fault comes after a good record uses none of it.
-    const fetch::ParsedSets broken = fetch::parseOmmSets(
-        "[" + kJsonNumbers + ",\n" + kJsonNumbers + "]]", fetch::OmmEncoding::Json);
+    const fetch::ParsedSets broken =
+        fetch::parseOmmSets("[" + kJsonNumbers + ",\n" + kJsonNumbers + "]]",
+                            fetch::OmmEncoding::Json, zvu::test::kFixtureNow);
     EXPECT_TRUE(broken.sets.empty());
     EXPECT_EQ(broken.dropped.at(0).line, 2);
 }

@@ -3,6 +3,7 @@
 // Every set of the committed element files written as OMM CSV, JSON with numbers and JSON
 // with strings, read back to the very same lines; a six-digit set comes back in Alpha-5.
 #include "answer_sets.h"
+#include "element_fixtures.h"
 #include "omm_writer.h"
 
 #include <fstream>
@@ -35,7 +36,7 @@ TEST(OmmRoundTrip, EveryCommittedSetComesBackUnchangedFromCsvAndJson) {
     for (const char* file : {"orbs354n.ele", "orbs355n.ele"}) {
         SCOPED_TRACE(file);
         const std::string text = fileText(std::string(ZVU_EXAMPLES_DIR) + "/" + file) + kAlpha5Set;
-        const fetch::ParsedSets original = fetch::parseElementSets(text);
+        const fetch::ParsedSets original = fetch::parseElementSets(text, zvu::test::kFixtureNow);
         ASSERT_EQ(original.sets.size(), 11u);
         ASSERT_TRUE(original.dropped.empty());
         std::vector<fetch::OmmRecord> records;
@@ -55,7 +56,7 @@ TEST(OmmRoundTrip, EveryCommittedSetComesBackUnchangedFromCsvAndJson) {
         };
         for (const Form& form : forms) {
             SCOPED_TRACE(form.what);
-            const fetch::AnswerSets read = fetch::parseAnswer(form.answer);
+            const fetch::AnswerSets read = fetch::parseAnswer(form.answer, zvu::test::kFixtureNow);
             EXPECT_EQ(read.format, form.format);
             EXPECT_TRUE(read.parsed.dropped.empty())
                 << read.parsed.dropped.at(0).name << ": " << read.parsed.dropped.at(0).reason;

@@ -262,6 +262,11 @@ TEST_F(Install, DailyRunsFetchFirstAndThenRunTheUpdaterUnattendedWhateverTheFetc
               (std::vector<std::string>{"Type=oneshot", "ExecStartPre=-" + fetcher,
                                         "ExecStart=" + updater + " --unattended"}))
         << service;
+    // The limit zvufetch names when an upload would not fit (its own tests check that).
+    EXPECT_EQ(unitLines(service, {"TimeoutStartSec"}),
+              std::vector<std::string>{"TimeoutStartSec=" + std::to_string(ZVU_DAILY_PASS_MINUTES) +
+                                       "min"})
+        << service;
     const std::string timer = readText(userUnits() / "zvupdate.timer");
     EXPECT_EQ(unitLines(timer, {"OnCalendar", "WantedBy"}).size(), 2u) << timer;
     EXPECT_NE(timer.find("\nWantedBy=timers.target\n"), std::string::npos) << timer;

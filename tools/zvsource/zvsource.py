@@ -32,6 +32,8 @@ string matches only that query, one without matches any). Each value is an objec
   redirect     a Location: a path ("/new") or a whole URL; status 301, 302 or 307
   retry_after  the Retry-After header's text ("120")
   chunked      true: send the body chunked instead of with Content-Length
+  http10       true: answer as HTTP/1.0, without Content-Length: the body ends where the
+               server closes the connection, so a cut one cannot be told from a whole one
   short_by     N: announce the whole body but send N bytes fewer, then close (with
                chunked: no final chunk either)
   stall_after  N: send the headers and N bytes of the body, then go silent until the client
@@ -216,13 +218,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         status = int(route.get("status", 302 if "redirect" in route else 200))
         chunked = bool(route.get("chunked"))
         endless = bool(route.get("endless"))
+        http10 = bool(route.get("http10"))
         stall_after = route.get("stall_after")
         short_by = int(route.get("short_by", 0))
         if body is None:
             body = b"" if stall_after is None else (ENDLESS_LINE * 80000)[: 1 << 20]
         # A faulty answer leaves the connection unusable.
-        faulty = endless or stall_after is not None or short_by > 0
+        faulty = endless or stall_after is not None or short_by > 0 or http10
 
+        if http10:
+            self.protocol_version = "HTTP/1.0"
         self.send_response(status)
         if "redirect" in route:
             self.send_header("Location", route["redirect"])
@@ -234,7 +239,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Type", "text/plain")
         if chunked:
             self.send_header("Transfer-Encoding", "chunked")
-        elif not endless:
+        elif not endless and not http10:
             self.send_header("Content-Length", str(len(body)))
         if faulty or endless:
             self.send_header("Connection", "close")
