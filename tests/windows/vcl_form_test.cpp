@@ -353,25 +353,35 @@ TEST_F(ConfigDialogTest, TypingReplacesTheValueOfAnEditEnteredByKeyboard) {
     EXPECT_EQ(form.Pathprog->Text(), "6C:\\WISP\\KEPS\\");
 }
 
-TEST_F(ConfigDialogTest, EnterAndEscPressNothingAltLettersPressTheirButtons) {
+TEST_F(ConfigDialogTest, EnterPressesTheFocusedButtonEscNothingAltLettersTheirButtons) {
     zvuconf::TForm1 form;
     int saves = 0;
     form.BitBtn2->OnClick = [&](vcl::TObject*) { ++saves; };
     form.Show();
     platform::processMessages();
 
-    for (HWND focus : {form.Commport->Handle(), form.BitBtn2->Handle()}) {
+    for (HWND focus : {form.Commport->Handle(), form.Rom->Handle()}) {
         ::SetFocus(focus);
         postKey(focus, VK_RETURN);
         postKey(focus, VK_ESCAPE);
     }
+    ::SetFocus(form.BitBtn1->Handle());
+    postKey(form.BitBtn1->Handle(), VK_ESCAPE);
+    ::SetFocus(form.BitBtn2->Handle());
+    postKey(form.BitBtn2->Handle(), VK_ESCAPE);
     EXPECT_EQ(saves, 0);
     EXPECT_TRUE(form.Visible());
 
+    postKey(form.BitBtn2->Handle(), VK_RETURN);
+    EXPECT_EQ(saves, 1) << "Enter presses the focused button";
+    // A held key repeats its key-down: the button is pressed once.
+    ::PostMessageA(form.BitBtn2->Handle(), WM_KEYDOWN, VK_RETURN, 1 | (1 << 30));
+    platform::processMessages();
+    EXPECT_EQ(saves, 1);
     postKey(form.BitBtn2->Handle(), VK_SPACE);
-    EXPECT_EQ(saves, 1) << "the space bar presses the focused button";
+    EXPECT_EQ(saves, 2) << "the space bar presses the focused button";
     postAltLetter(form.Commport->Handle(), 's');
-    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(saves, 3);
     postAltLetter(form.Commport->Handle(), 'c');
     EXPECT_FALSE(form.Visible());
     EXPECT_EQ(platform::requestedExitCode(), 0) << "the dialog is the main form";
