@@ -1,6 +1,6 @@
 // zvupdate on Windows: one pass over the element directory and the box, then it ends. The
 // same windows and pass as on Linux; Windows always has a desktop, so an unattended run
-// (Task Scheduler's) is asked for with --unattended.
+// (Task Scheduler's) is asked for with --unattended, and its windows then stay hidden.
 #include "application.h"
 #include "command_line.h"
 #include "run_updater.h"

@@ -6,6 +6,7 @@
 #include "box_transcript.h"
 #include "child_process.h"
 #include "config_dir.h"
+#include "program_windows.h"
 #include "settings_bytes.h"
 #include "temp_config.h"
 
@@ -13,9 +14,11 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -348,7 +351,15 @@ TEST_F(UpdaterProgram, UnattendedRunsShowNoBoxAndEndWithTheCodeOfTheOutcome) {
         fs::remove(elements / "ZVU.LOG");
         ChildProcess updater(updaterCommand("--unattended"), ChildProcess::Streams::Pipes);
         ASSERT_TRUE(updater.started()) << "error " << updater.startError();
-        if (!updater.wait(60'000)) {
+        // Someone logged on sees nothing of it: the main window stays up for the whole run,
+        // the monitor while the upload tries its port.
+        std::set<std::string> shown;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!updater.wait(20) && std::chrono::steady_clock::now() < deadline)
+            for (const std::string& caption : visibleWindowsOfProcess(updater.id()))
+                shown.insert(caption);
+        EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);
+        if (!updater.wait(0)) {
             const auto box = waitForBoxOfProcess(updater.id(), std::chrono::milliseconds(500));
             FAIL() << "still running; " << (box ? "a box waits: " + box->text : "no box");
         }

@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "application_window.h"
+#include "session.h"
 #include "win32_control.h"
 
 #include <commctrl.h>
@@ -169,6 +170,11 @@ void TForm::SetTabOrder(std::initializer_list<TWinControl*> controls) {
 }
 
 void TForm::Show() {
+    m_shown = true;
+    // A scheduled run must not appear on the desktop of whoever is logged on: unattended,
+    // the forms do their work unseen, as offscreen on Linux.
+    if (platform::unattended())
+        return;
     if (!m_placed) {
         m_placed = true;
         if (Position() == TPosition::poScreenCenter)
@@ -180,6 +186,7 @@ void TForm::Show() {
 }
 
 void TForm::Hide() {
+    m_shown = false;
     ::ShowWindow(Handle(), SW_HIDE);
     // The task-bar entry is the main form's.
     if (IsMainForm())
@@ -187,10 +194,13 @@ void TForm::Hide() {
 }
 
 bool TForm::Visible() const {
-    return ::IsWindowVisible(Handle()) != FALSE;
+    return platform::unattended() ? m_shown : ::IsWindowVisible(Handle()) != FALSE;
 }
 
 void TForm::BringToFront() {
+    // Unseen, it must not take the activation from the user's window either.
+    if (platform::unattended())
+        return;
     ::SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ::SetForegroundWindow(Handle());
     ::SetActiveWindow(Handle());

@@ -46,6 +46,8 @@ private:
     void centreOnScreen();
 
     bool m_placed = false;
+    // Shown and not hidden since; unattended, the window itself stays hidden.
+    bool m_shown = false;
     // What fitting the controls to their texts added to the designed client width.
     int m_extraWidth = 0;
     bool m_fitting = false;
