@@ -226,6 +226,74 @@ TEST(WinCommandLine, StartedFromAConsoleWritesOnIt) {
     EXPECT_NE(shown.find(kProbe + " (zvu) " ZVU_VERSION "\n"), std::string::npos) << shown;
 }
 
+// The console launcher (zvu_glue_probe.com beside the probe): what cmd starts when the name
+// is typed. It gives the program every argument as typed, its handles, and ends with its
+// exit code once the program has ended.
+TEST(ConsoleLauncher, PassesTheArgumentsAsTypedAndEndsWithTheProgramsCode) {
+    const auto launcher = [](const std::string& arguments) {
+        return '"' + besideThisProgram(kProbe + ".com") + "\" " + arguments;
+    };
+    const struct {
+        std::string arguments;
+        DWORD exitCode;
+        std::string output;
+        std::string error;
+    } cases[] = {
+        {"--version", 0, kProbe + " (zvu) " ZVU_VERSION "\r\n", ""},
+        {"\"two  words\" --help", 64, "",
+         kProbe + ": unknown option 'two  words'\r\nTry '" + kProbe +
+             " --help' for more information.\r\n"},
+        {"\"say \\\"hi\\\"\"", 64, "",
+         kProbe + ": unknown option 'say \"hi\"'\r\nTry '" + kProbe +
+             " --help' for more information.\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        ChildProcess probe(launcher(c.arguments), ChildProcess::Streams::Pipes);
+        ASSERT_TRUE(probe.started()) << "error " << probe.startError();
+        ASSERT_TRUE(probe.wait(20000)) << "it did not end by itself";
+        EXPECT_EQ(probe.exitCode(), c.exitCode);
+        EXPECT_EQ(probe.output(), c.output);
+        EXPECT_EQ(probe.error(), c.error);
+    }
+
+    // A launcher with no program beside it says which one it could not start.
+    ChildProcess missing('"' + besideThisProgram("zvu_missing.com") + "\" --version",
+                         ChildProcess::Streams::Pipes);
+    ASSERT_TRUE(missing.wait(20000));
+    EXPECT_EQ(missing.exitCode(), 127u);
+    EXPECT_EQ(missing.output(), "");
+    const std::string error = missing.error();
+    const std::string expected =
+        "zvu_missing: cannot start " + besideThisProgram("zvu_missing.exe") + ": ";
+    EXPECT_EQ(error.substr(0, expected.size()), expected) << error;
+}
+
+// Typed in cmd: the console waits for the launcher, which the program's lines reach on that
+// console before it ends.
+TEST(ConsoleLauncher, StartedFromAConsoleTheProgramWritesOnItBeforeTheLauncherEnds) {
+    ::FreeConsole();
+    ASSERT_TRUE(::AllocConsole()) << ::GetLastError();
+    const HANDLE console =
+        ::CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD exitCode = STILL_ACTIVE;
+    std::string shownAtEnd;
+    {
+        ChildProcess launcher('"' + besideThisProgram(kProbe + ".com") + "\" --version",
+                              ChildProcess::Streams::Console);
+        ASSERT_TRUE(launcher.started()) << "error " << launcher.startError();
+        EXPECT_TRUE(launcher.wait(20000)) << "it did not end by itself";
+        shownAtEnd = consoleText(console);
+        exitCode = launcher.exitCode();
+    }
+    ::CloseHandle(console);
+    ::FreeConsole();
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_NE(shownAtEnd.find(kProbe + " (zvu) " ZVU_VERSION "\n"), std::string::npos)
+        << shownAtEnd;
+}
+
 } // namespace
 } // namespace zvu::test
 
@@ -322,7 +390,7 @@ TEST_F(UpdaterProgram, QuestionsAndMistakesAnswerAndEndWithoutAPass) {
             EXPECT_LE(line.size(), 79u) << line;
         }
     }
-    for (const char* says : {"  --unattended  ", "/? is the same as --help", "start /wait",
+    for (const char* says : {"  --unattended  ", "/? is the same as --help", "zvupdate.com",
                              "  2    Freq.dat", "  3    the pass completed, but"})
         EXPECT_NE(help.find(says), std::string::npos) << says;
 }
@@ -383,6 +451,50 @@ TEST_F(UpdaterProgram, UnattendedRunsShowNoBoxAndEndWithTheCodeOfTheOutcome) {
         ASSERT_EQ(log.size(), 8u) << output;
         EXPECT_EQ(log[4], errors[0]);
     }
+}
+
+// This test's own answer to a Ctrl-C it makes on its console: it lives on.
+BOOL WINAPI outlastCtrlC(DWORD event) {
+    return event == CTRL_C_EVENT ? TRUE : FALSE;
+}
+
+// Typed in cmd, the pass runs on that console: Ctrl-C there stops it before its first device
+// step, with the code a shell gives an interrupt, and writes no log. (Wine sends no
+// Ctrl-Break and no event to one process group; a Ctrl-C to the whole console, as typing it
+// makes, it does.)
+TEST_F(UpdaterProgram, CtrlCInTheConsoleItWasTypedInStopsThePass) {
+    writeSettings("9");
+    std::string launcher = windowsPathOf(ZVUPDATE_PATH);
+    launcher.replace(launcher.size() - 4, 4, ".com");
+    ::FreeConsole();
+    ASSERT_TRUE(::AllocConsole()) << ::GetLastError();
+    ::SetConsoleCtrlHandler(outlastCtrlC, TRUE);
+    const HANDLE console =
+        ::CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD exitCode = STILL_ACTIVE;
+    bool sent = false;
+    std::string shown;
+    {
+        ChildProcess updater('"' + launcher + "\" --unattended", ChildProcess::Streams::Console);
+        ASSERT_TRUE(updater.started()) << "error " << updater.startError();
+        // Its first log line: the program is up and on the console, its pass 3 s away.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((shown = consoleText(console)).find("Zenivox Updater Started") ==
+                   std::string::npos &&
+               std::chrono::steady_clock::now() < deadline && !updater.wait(20)) {
+        }
+        sent = ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != FALSE;
+        if (updater.wait(20000))
+            exitCode = updater.exitCode();
+        shown = consoleText(console);
+    }
+    ::CloseHandle(console);
+    ::FreeConsole();
+    ::SetConsoleCtrlHandler(outlastCtrlC, FALSE);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(exitCode, 130u) << shown;
+    EXPECT_FALSE(passRan()) << shown;
 }
 
 } // namespace
