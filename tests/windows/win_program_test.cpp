@@ -9,6 +9,7 @@
 #include "program_windows.h"
 #include "settings_bytes.h"
 #include "temp_config.h"
+#include "user_hints.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zvu::test {
@@ -395,9 +397,86 @@ TEST_F(UpdaterProgram, QuestionsAndMistakesAnswerAndEndWithoutAPass) {
         EXPECT_NE(help.find(says), std::string::npos) << says;
 }
 
+// The system's serial device map holding the ports given, and only those, while it lives
+// (the tests that run programs take turns, so no other test reads it meanwhile).
+class SerialDeviceMap {
+public:
+    explicit SerialDeviceMap(const std::vector<std::string>& ports) {
+        ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key,
+                          nullptr);
+        for (DWORD index = 0;; ++index) {
+            char name[256];
+            DWORD nameSize = sizeof name;
+            char data[256] = {};
+            DWORD dataSize = sizeof data - 1;
+            if (::RegEnumValueA(m_key, index, name, &nameSize, nullptr, nullptr,
+                                reinterpret_cast<BYTE*>(data), &dataSize) != ERROR_SUCCESS)
+                break;
+            m_saved.emplace_back(name, data);
+        }
+        clear();
+        for (std::size_t i = 0; i < ports.size(); ++i)
+            set("\\Device\\zvuTest" + std::to_string(i), ports[i]);
+    }
+    ~SerialDeviceMap() {
+        clear();
+        for (const auto& [name, port] : m_saved)
+            set(name, port);
+        ::RegCloseKey(m_key);
+    }
+    SerialDeviceMap(const SerialDeviceMap&) = delete;
+    SerialDeviceMap& operator=(const SerialDeviceMap&) = delete;
+
+private:
+    static constexpr const char* kKey = "HARDWARE\\DEVICEMAP\\SERIALCOMM";
+    void clear() {
+        char name[256];
+        DWORD nameSize = sizeof name;
+        while (::RegEnumValueA(m_key, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr) ==
+               ERROR_SUCCESS) {
+            ::RegDeleteValueA(m_key, name);
+            nameSize = sizeof name;
+        }
+    }
+    void set(const std::string& name, const std::string& port) {
+        ::RegSetValueExA(m_key, name.c_str(), 0, REG_SZ,
+                         reinterpret_cast<const BYTE*>(port.c_str()),
+                         static_cast<DWORD>(port.size() + 1));
+    }
+    HKEY m_key = nullptr;
+    std::vector<std::pair<std::string, std::string>> m_saved;
+};
+
+// A port that is not there: the ports this computer has, in their numbers' order, or that it
+// has none, and where Windows lists them.
+TEST(WinPortHint, NamesThePortsOfTheSystemsDeviceMapAndWhereToLook) {
+    const std::string where = ": Device Manager lists them under Ports (COM & LPT)";
+    const struct {
+        std::vector<std::string> map;
+        int port;
+        std::string hint;
+    } cases[] = {
+        {{"COM11", "COM3", "COM4"},
+         9,
+         "COM9 is not a port of this computer, which has COM3, COM4 and COM11" + where},
+        {{"COM1"}, 2, "COM2 is not a port of this computer, which has COM1" + where},
+        {{},
+         2,
+         "this computer has no COM port now: plug in the box's adapter; Device Manager "
+         "lists them under Ports (COM & LPT)"},
+        {{"COM1", "COM3"}, 3, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        const SerialDeviceMap map(c.map);
+        EXPECT_EQ(platform::availablePortsHint(c.port), c.hint);
+    }
+}
+
 // Task Scheduler's runs: no box waits, whatever goes wrong, and the exit code says how the
 // pass ended. Started with handles, the lines go to them.
 TEST_F(UpdaterProgram, UnattendedRunsShowNoBoxAndEndWithTheCodeOfTheOutcome) {
+    const SerialDeviceMap map({"COM1", "COM3"});
     const std::string missingFrequencies =
         "Error: Can t Find Freq.dat file in " + elements.string() + "\\\r\n";
     const struct {
@@ -443,10 +522,14 @@ TEST_F(UpdaterProgram, UnattendedRunsShowNoBoxAndEndWithTheCodeOfTheOutcome) {
             EXPECT_EQ(log[2], "Freq.Dat file NOT FOUND, Program aborted");
             continue;
         }
-        // Both device steps fail, each with its line, in the log and on standard error.
-        ASSERT_EQ(errors.size(), 2u) << error;
+        // Both device steps fail, each with its line, in the log and on standard error, and
+        // with the ports there are.
+        ASSERT_EQ(errors.size(), 4u) << error;
         EXPECT_EQ(errors[0].rfind("Error opening COM9: ", 0), 0u) << errors[0];
-        EXPECT_EQ(errors[1], errors[0]);
+        EXPECT_EQ(errors[1], "zvupdate: hint: COM9 is not a port of this computer, which has "
+                             "COM1 and COM3: Device Manager lists them under Ports (COM & LPT)");
+        EXPECT_EQ(errors[2], errors[0]);
+        EXPECT_EQ(errors[3], errors[1]);
         EXPECT_EQ(log, crLfLines(readFile(elements / "ZVU.LOG")));
         ASSERT_EQ(log.size(), 8u) << output;
         EXPECT_EQ(log[4], errors[0]);
