@@ -364,6 +364,9 @@ TEST_F(UnattendedRun, UnattendedOptionAndDisplaysThatCannotStartGiveAnUnattended
          {"DISPLAY=" + deadXDisplay()},
          {"--unattended"}},
         {"Wayland without a compositor", {"QT_QPA_PLATFORM=wayland", runtimeDir}, {}},
+        {"Wayland's EGL platform without a compositor",
+         {"QT_QPA_PLATFORM=wayland-egl", runtimeDir},
+         {}},
         {"xcb without a server", {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + deadXDisplay()}, {}},
         {"-platform wayland without a compositor", {runtimeDir}, {"-platform", "wayland"}},
     };
