@@ -225,6 +225,26 @@ TEST_F(FormTest, TheApplicationHasOneTaskBarEntryThatLeadsToItsForms) {
     EXPECT_FALSE(::IsWindowVisible(application)) << "the entry goes with the main form";
 }
 
+// "Close window" in the entry's menu closes the main form as its own close button does: its
+// OnClose is asked and the program is asked to end, the forms' windows left to the program.
+TEST_F(FormTest, CloseWindowOnTheEntryClosesTheMainFormAsItsCloseButtonDoes) {
+    TForm main;
+    int asked = 0;
+    main.OnClose = [&](vcl::TObject*, vcl::TCloseAction&) { ++asked; };
+    main.Show();
+    platform::processMessages();
+    const std::vector<HWND> entries = taskBarEntries();
+    ASSERT_EQ(entries.size(), 1u);
+
+    ::PostMessageA(entries[0], WM_SYSCOMMAND, SC_CLOSE, 0);
+    platform::processMessages();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(main.Visible());
+    EXPECT_EQ(platform::requestedExitCode(), 0);
+    EXPECT_TRUE(::IsWindow(main.Handle())) << "the system destroyed the forms";
+    EXPECT_TRUE(::IsWindow(entries[0]));
+}
+
 // A box shown while a form is up (an error box at the end of a pass) belongs to the
 // application too: the task bar keeps its one entry, which leads to the box.
 TEST_F(FormTest, ABoxShownWithAFormUpHasNoTaskBarEntryOfItsOwn) {
