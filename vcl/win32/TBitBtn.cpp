@@ -62,10 +62,24 @@ TBitBtn::~TBitBtn() {
 }
 
 void TBitBtn::SetGlyph(const std::string& normal, const std::string& disabled) {
-    HBITMAP enabledPicture = win32::loadPicture(normal);
-    HBITMAP disabledPicture = win32::loadPicture(disabled);
-    if (enabledPicture == nullptr)
+    m_normal = normal;
+    m_disabled = disabled;
+    showPictures();
+}
+
+void TBitBtn::DpiChanged() {
+    if (!m_normal.empty())
+        showPictures();
+}
+
+void TBitBtn::showPictures() {
+    HBITMAP enabledPicture = win32::loadPicture(m_normal, Dpi());
+    HBITMAP disabledPicture = win32::loadPicture(m_disabled, Dpi());
+    if (enabledPicture == nullptr) {
+        if (disabledPicture != nullptr)
+            ::DeleteObject(disabledPicture);
         return;
+    }
     BITMAP size{};
     ::GetObjectA(enabledPicture, sizeof size, &size);
     HIMAGELIST pictures =
@@ -82,7 +96,8 @@ void TBitBtn::SetGlyph(const std::string& normal, const std::string& disabled) {
         ::DeleteObject(disabledPicture);
     BUTTON_IMAGELIST list{};
     list.himl = pictures;
-    list.margin = {2, 0, 2, 0};
+    const int margin = Scale(2);
+    list.margin = {margin, 0, margin, 0};
     list.uAlign = BUTTON_IMAGELIST_ALIGN_LEFT;
     ::SendMessageA(Handle(), BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list));
     if (m_pictures != nullptr)
