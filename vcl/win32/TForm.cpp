@@ -253,7 +253,7 @@ void TForm::ApplySize() {
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-void TForm::layOutForDpi(int dpi) {
+void TForm::changeDpi(int dpi) {
     if (dpi <= 0 || dpi == Dpi())
         return;
     SetDpi(dpi);
@@ -362,7 +362,7 @@ std::intptr_t TForm::WindowMessage(unsigned message, std::uintptr_t wParam, std:
         ::SetWindowPos(window, nullptr, suggested->left, suggested->top,
                        suggested->right - suggested->left, suggested->bottom - suggested->top,
                        SWP_NOZORDER | SWP_NOACTIVATE);
-        layOutForDpi(HIWORD(wParam));
+        changeDpi(HIWORD(wParam));
         return 0;
     }
     default:

@@ -46,7 +46,7 @@ private:
     void activated(bool byClick);
     void centreOnScreen();
     // Lays the form out again for the DPI of the monitor it is on now.
-    void layOutForDpi(int dpi);
+    void changeDpi(int dpi);
     void keepClientSize();
 
     bool m_placed = false;
