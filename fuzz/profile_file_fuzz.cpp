@@ -92,9 +92,9 @@ FileState stateOf(const std::filesystem::path& path) {
     return state;
 }
 
-bool onlyTheFileAndItsLock(const ProfileFile& profile) {
+bool onlyTheFile(const ProfileFile& profile) {
     for (const auto& entry : std::filesystem::directory_iterator(scratchDirectory())) {
-        if (entry.path() != profile.path() && entry.path() != profile.lockPath())
+        if (entry.path() != profile.path())
             return false;
     }
     return true;
@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     ZVU_FUZZ_CHECK(written);
-    ZVU_FUZZ_CHECK(onlyTheFileAndItsLock(profile));
+    ZVU_FUZZ_CHECK(onlyTheFile(profile));
 
     if (!plainKey(key))
         return 0;

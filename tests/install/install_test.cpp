@@ -267,9 +267,15 @@ TEST_F(Install, DailyRunsFetchFirstAndThenRunTheUpdaterUnattendedWhateverTheFetc
               std::vector<std::string>{"TimeoutStartSec=" + std::to_string(ZVU_DAILY_PASS_MINUTES) +
                                        "min"})
         << service;
+    // Each computer at a time of its own, so the installations do not all reach the public
+    // source in the same second; a day missed is still made up.
     const std::string timer = readText(userUnits() / "zvupdate.timer");
-    EXPECT_EQ(unitLines(timer, {"OnCalendar", "WantedBy"}).size(), 2u) << timer;
-    EXPECT_NE(timer.find("\nWantedBy=timers.target\n"), std::string::npos) << timer;
+    EXPECT_EQ(unitLines(timer, {"OnCalendar", "WantedBy", "RandomizedDelaySec", "FixedRandomDelay",
+                                "Persistent"}),
+              (std::vector<std::string>{"OnCalendar=*-*-* 03:00:00", "RandomizedDelaySec=1h",
+                                        "FixedRandomDelay=true", "Persistent=true",
+                                        "WantedBy=timers.target"}))
+        << timer;
 
     // The crontab's one entry: five time fields, the fetcher, then after ";" (not "&&") the
     // updater unattended.
@@ -284,6 +290,7 @@ TEST_F(Install, DailyRunsFetchFirstAndThenRunTheUpdaterUnattendedWhateverTheFetc
     for (std::string word; fields >> word;)
         words.push_back(word);
     ASSERT_GE(words.size(), 6u) << entries[0];
+    EXPECT_NE(words[0], "0") << "not on the hour, with every other installation";
     EXPECT_EQ(words[5], fetcher) << entries[0];
     const auto updaterAt = entries[0].find("; " + updater + " --unattended");
     EXPECT_NE(updaterAt, std::string::npos) << entries[0];
