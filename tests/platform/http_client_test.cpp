@@ -375,7 +375,8 @@ TEST_F(HttpClientTest, LimitsHoldFromTheConnectionToTheLastByte) {
         const auto took = Clock::now() - started;
         EXPECT_EQ(response.cause, c.cause) << response.error;
         EXPECT_EQ(response.error, c.error);
-        EXPECT_GE(took, c.limit);
+        // libcurl counts its limits in whole milliseconds.
+        EXPECT_GE(took, c.limit - 50ms);
         EXPECT_LT(took, c.limit + 1500ms);
     }
 }
@@ -387,7 +388,9 @@ TEST_F(HttpClientTest, ConnectLimitCountsMilliseconds) {
     request.connectTimeout = 1s;
     const auto started = Clock::now();
     const HttpResponse response = httpGet(request);
-    EXPECT_LT(Clock::now() - started, 4s);
+    const auto took = Clock::now() - started;
+    EXPECT_GE(took, 900ms);
+    EXPECT_LT(took, 4s);
     EXPECT_EQ(response.cause, HttpCause::ConnectTimeout) << response.error;
     EXPECT_EQ(response.error, "no connection within 1 s");
 }
