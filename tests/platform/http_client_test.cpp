@@ -1,7 +1,9 @@
-// Covers: platform/posix/http_client.cpp, platform/http_client.cpp
+// Covers: platform/posix/http_client.cpp, platform/http_client.cpp, platform/http_redirect.cpp
 #include "element_server.h"
 #include "http_client.h"
 #include "http_outcome_names.h"
+#include "http_redirect.h"
+#include "next_hop_cases.h"
 #include "temp_config.h"
 
 #include <gtest/gtest.h>
@@ -501,6 +503,16 @@ TEST_F(HttpClientTest, RedirectFromHttpsToHttpIsRefused) {
     EXPECT_EQ(response.body, "");
     // The plain server was never asked.
     EXPECT_EQ(s_http->requestsFor("/a.txt"), asked);
+}
+
+// The rule the Windows client follows redirects by, on its own.
+TEST(NextHopTest, FollowsLocationsAndNeverLeavesHttps) {
+    for (const test::NextHopCase& c : test::nextHopCases()) {
+        SCOPED_TRACE(std::string(c.current) + " -> " + c.location);
+        const NextHop hop = nextHop(c.current, c.location);
+        EXPECT_EQ(hop.refusal, c.refusal);
+        EXPECT_EQ(hop.url, c.next ? c.next : "");
+    }
 }
 
 } // namespace

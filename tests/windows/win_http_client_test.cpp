@@ -1,8 +1,9 @@
 // Covers: platform/win32/http_client.cpp, platform/win32/http_certificates.cpp,
-// platform/win32/http_redirect.cpp, platform/http_client.cpp
+// platform/http_redirect.cpp, platform/http_client.cpp
 #include "http_client.h"
 #include "http_outcome_names.h"
 #include "http_redirect.h"
+#include "next_hop_cases.h"
 
 // Before anything that brings windows.h, as winsock2.h must be.
 #include <winsock2.h>
@@ -470,33 +471,7 @@ TEST_F(WinHttpsClientTest, RedirectFromHttpsToHttpIsRefused) {
 
 // The redirect rule alone: no server needed.
 TEST(NextHopTest, FollowsLocationsAndNeverLeavesHttps) {
-    struct Case {
-        const char* current;
-        const char* location;
-        const char* next; // nullptr: refused
-        HttpCause refusal;
-    };
-    const Case cases[] = {
-        {"http://a.test/x/y", "/z", "http://a.test/z", HttpCause::None},
-        {"http://a.test/x/y?q=1", "z", "http://a.test/x/z", HttpCause::None},
-        {"http://a.test:8080/x", "z", "http://a.test:8080/z", HttpCause::None},
-        {"http://a.test", "z", "http://a.test/z", HttpCause::None},
-        {"http://a.test/x", "?page=2", "http://a.test/x?page=2", HttpCause::None},
-        {"http://a.test/x", "/go?to=http://b.test/", "http://a.test/go?to=http://b.test/",
-         HttpCause::None},
-        {"http://a.test/x", "/y#part", "http://a.test/y", HttpCause::None},
-        {"https://a.test/x", "//b.test/y", "https://b.test/y", HttpCause::None},
-        {"http://a.test/x", "https://b.test/y", "https://b.test/y", HttpCause::None},
-        {"https://a.test/x", "HTTPS://b.test/y", "HTTPS://b.test/y", HttpCause::None},
-        // The scheme of the hop that sent the Location counts, in any case.
-        {"https://a.test/x", "http://a.test/x", nullptr, HttpCause::RedirectLeavesHttps},
-        {"HTTPS://a.test/x", "http://b.test/", nullptr, HttpCause::RedirectLeavesHttps},
-        {"https://a.test/x", "ftp://a.test/x", nullptr, HttpCause::RedirectLeavesHttps},
-        {"http://a.test/x", "ftp://a.test/x", nullptr, HttpCause::RedirectToOtherScheme},
-        {"http://a.test/x", "file:///c:/windows/win.ini", nullptr,
-         HttpCause::RedirectToOtherScheme},
-    };
-    for (const Case& c : cases) {
+    for (const test::NextHopCase& c : test::nextHopCases()) {
         SCOPED_TRACE(std::string(c.current) + " -> " + c.location);
         const NextHop hop = nextHop(c.current, c.location);
         EXPECT_EQ(hop.refusal, c.refusal);

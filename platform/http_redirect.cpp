@@ -2,6 +2,8 @@
 
 #include "ascii_text.h"
 
+#include <algorithm>
+
 namespace zvu::platform {
 
 namespace {
@@ -9,24 +11,20 @@ namespace {
 // The scheme of an absolute URL, lower case; empty for a relative reference.
 std::string schemeOf(const std::string& url) {
     const auto end = url.find("://");
-    if (end == std::string::npos || url.find_first_of("/?#") < end)
+    if (end == std::string::npos || end == 0 || url.find_first_of("/?#") < end)
         return {};
     return asciiLowered(url.substr(0, end));
 }
 
-std::string withoutFragment(std::string url) {
-    return url.substr(0, url.find('#'));
-}
-
-// A reference resolved against the URL it came from (absolute, scheme-relative,
-// host-relative or path-relative).
+// A reference resolved against the URL it came from: absolute, scheme-relative ("//host"),
+// host-relative ("/path"), query-only ("?q") or path-relative ("name").
 std::string resolved(const std::string& base, const std::string& location) {
-    if (!schemeOf(location).empty())
+    const auto schemeEnd = base.find("://");
+    if (!schemeOf(location).empty() || schemeEnd == std::string::npos)
         return location;
-    const auto baseScheme = base.find("://");
     if (location.starts_with("//"))
-        return base.substr(0, baseScheme + 1) + location;
-    const auto pathStart = base.find_first_of("/?#", baseScheme + 3);
+        return base.substr(0, schemeEnd + 1) + location;
+    const auto pathStart = base.find_first_of("/?#", schemeEnd + 3);
     const std::string origin = base.substr(0, pathStart);
     if (location.starts_with("/"))
         return origin + location;
@@ -42,7 +40,8 @@ std::string resolved(const std::string& base, const std::string& location) {
 } // namespace
 
 NextHop nextHop(const std::string& current, const std::string& location) {
-    const std::string next = withoutFragment(resolved(current, location));
+    std::string next = resolved(current, location);
+    next.erase(std::min(next.find('#'), next.size()));
     const std::string scheme = schemeOf(next);
     if (schemeOf(current) == "https" && scheme != "https")
         return {{}, HttpCause::RedirectLeavesHttps};
