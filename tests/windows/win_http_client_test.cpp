@@ -282,6 +282,22 @@ TEST_F(WinHttpClientTest, ConnectLimitCountsMilliseconds) {
     EXPECT_EQ(response.error, "no connection within 1 s");
 }
 
+TEST_F(WinHttpClientTest, RefusedConnectionIsANetworkFailure) {
+    // WinHTTP has one error for every connect that fails, so where libcurl says
+    // "connection refused" this says "cannot connect" with the system's words.
+    // A port that was ours for a moment and is closed again.
+    const int port = [] {
+        const FullListener listener;
+        return listener.port();
+    }();
+    HttpRequest request = requestFor("");
+    request.url = "http://127.0.0.1:" + std::to_string(port) + "/a.txt";
+    const HttpResponse response = httpGet(request);
+    EXPECT_EQ(response.cause, HttpCause::CannotConnect) << response.error;
+    EXPECT_EQ(response.outcome, Outcome::Network);
+    EXPECT_EQ(response.error.rfind("cannot connect", 0), 0u) << response.error;
+}
+
 TEST_F(WinHttpClientTest, CompressedAnswersAreDecodedOrNotAskedFor) {
     // Windows asks for gzip and deflate and decodes them; Wine offers no decompression, so
     // nothing compressed is asked for and the source answers plain.
