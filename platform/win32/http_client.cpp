@@ -358,8 +358,10 @@ public:
         const int connect = static_cast<int>(m_request.connectTimeout.count());
         const int stall = static_cast<int>(m_request.stallTimeout.count());
         ::WinHttpSetTimeouts(m_session.get(), connect, connect, stall, stall);
-        ::WinHttpSetStatusCallback(m_session.get(), onStatus,
-                                   WINHTTP_CALLBACK_FLAG_ALL_NOTIFICATIONS, 0);
+        if (::WinHttpSetStatusCallback(m_session.get(), onStatus,
+                                       WINHTTP_CALLBACK_FLAG_ALL_NOTIFICATIONS,
+                                       0) == WINHTTP_INVALID_STATUS_CALLBACK)
+            return failed(HttpCause::Internal, errorText(::GetLastError()));
 
         for (int hop = 0;; ++hop) {
             m_response = HttpResponse{};
