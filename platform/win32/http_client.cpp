@@ -3,6 +3,9 @@
 #include "ascii_text.h"
 #include "http_certificates.h"
 #include "http_redirect.h"
+#include "http_request_state.h"
+#include "http_session.h"
+#include "winhttp_handle.h"
 
 #include <windows.h>
 #include <winhttp.h>
@@ -41,31 +44,6 @@ namespace zvu::platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Owns one WinHTTP handle (session, connection or request) and closes it once.
-class InternetHandle {
-public:
-    explicit InternetHandle(HINTERNET handle = nullptr) : m_handle(handle) {}
-    ~InternetHandle() { reset(); }
-    InternetHandle(const InternetHandle&) = delete;
-    InternetHandle& operator=(const InternetHandle&) = delete;
-    InternetHandle(InternetHandle&& other) noexcept
-        : m_handle(std::exchange(other.m_handle, nullptr)) {}
-    InternetHandle& operator=(InternetHandle&& other) noexcept {
-        std::swap(m_handle, other.m_handle);
-        return *this;
-    }
-
-    HINTERNET get() const { return m_handle; }
-    explicit operator bool() const { return m_handle != nullptr; }
-    void reset() {
-        if (m_handle)
-            ::WinHttpCloseHandle(std::exchange(m_handle, nullptr));
-    }
-
-private:
-    HINTERNET m_handle;
-};
 
 std::wstring wide(const std::string& text) {
     if (text.empty())
@@ -155,36 +133,6 @@ bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-// The user's proxy: one set by hand (with its bypass list) as given, anything automatic by
-// the system's automatic choice (Windows 8.1 on), else WinHTTP's own default.
-InternetHandle openSession(const std::wstring& agent) {
-    WINHTTP_CURRENT_USER_IE_PROXY_CONFIG user{};
-    std::wstring proxy, bypass;
-    bool automatic = true;
-    if (::WinHttpGetIEProxyConfigForCurrentUser(&user)) {
-        if (user.lpszProxy)
-            proxy = user.lpszProxy;
-        if (user.lpszProxyBypass)
-            bypass = user.lpszProxyBypass;
-        automatic = user.fAutoDetect || user.lpszAutoConfigUrl;
-        for (LPWSTR text : {user.lpszAutoConfigUrl, user.lpszProxy, user.lpszProxyBypass})
-            if (text)
-                ::GlobalFree(text);
-    }
-    auto open = [&agent](DWORD access, const std::wstring& name, const std::wstring& except) {
-        return InternetHandle(::WinHttpOpen(
-            agent.c_str(), access, name.empty() ? WINHTTP_NO_PROXY_NAME : name.c_str(),
-            except.empty() ? WINHTTP_NO_PROXY_BYPASS : except.c_str(), WINHTTP_FLAG_ASYNC));
-    };
-    if (!proxy.empty() && !automatic)
-        return open(WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy, bypass);
-    if (InternetHandle session = open(WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, {}, {}))
-        return session;
-    if (!proxy.empty())
-        return open(WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy, bypass);
-    return open(WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, {}, {});
-}
-
 // WSAETIMEDOUT, WSAECONNRESET: Wine's WinHTTP reports these as the socket's errors.
 constexpr DWORD kSocketTimeout = 10060;
 constexpr DWORD kSocketReset = 10054;
@@ -228,107 +176,6 @@ std::string errorText(DWORD error) {
     return text;
 }
 
-// What WinHTTP's status callback reports of one request, shared with the caller that waits
-// for it. The request's context holds it until the request's handle closes, so a request
-// abandoned at a limit may finish in WinHTTP's thread without touching freed memory.
-struct RequestState {
-    std::mutex mutex;
-    std::condition_variable changed;
-    // The step the caller waits for is done (send, headers, one read).
-    bool done = false;
-    DWORD error = 0;     // the step failed with this
-    DWORD available = 0; // of the last query for data
-    DWORD readBytes = 0; // of the last read
-    // The request is about to go out: the connection, and its TLS handshake, stand.
-    bool connected = false;
-    bool headersArrived = false;
-    std::size_t headBytes = 0; // received up to the headers
-    // A receive of 0 bytes after the headers: the server closed the connection.
-    bool closedByServer = false;
-    DWORD secureFailureFlags = 0;
-
-    // Checked here, in the callback, when the request goes out; a verdict ends the wait.
-    bool checkCertificate = false;
-    std::wstring host;
-    SharedStore extraRoots;
-    std::optional<HttpCause> certificateVerdict;
-
-    std::vector<char> buffer = std::vector<char>(64 << 10);
-};
-
-using StateHolder = std::shared_ptr<RequestState>;
-
-void judgeCertificate(HINTERNET request, RequestState& state) {
-    PCCERT_CONTEXT certificate = nullptr;
-    DWORD size = sizeof certificate;
-    HttpCause verdict = HttpCause::CertificateRefused;
-    if (::WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &certificate, &size) &&
-        certificate) {
-        verdict = checkServerCertificate(certificate, state.host,
-                                         static_cast<HCERTSTORE>(state.extraRoots.get()));
-        ::CertFreeCertificateContext(certificate);
-    }
-    std::lock_guard lock(state.mutex);
-    state.certificateVerdict = verdict;
-}
-
-void CALLBACK onStatus(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOID info,
-                       DWORD length) {
-    if (context == 0)
-        return;
-    auto* holder = reinterpret_cast<StateHolder*>(context);
-    if (status == WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING) {
-        delete holder;
-        return;
-    }
-    RequestState& state = **holder;
-    if (status == WINHTTP_CALLBACK_STATUS_SENDING_REQUEST && state.checkCertificate)
-        judgeCertificate(handle, state);
-    {
-        std::lock_guard lock(state.mutex);
-        switch (status) {
-        case WINHTTP_CALLBACK_STATUS_SENDING_REQUEST:
-            state.connected = true;
-            break;
-        case WINHTTP_CALLBACK_STATUS_RESPONSE_RECEIVED:
-            if (!info || length < sizeof(DWORD))
-                break;
-            if (!state.headersArrived)
-                state.headBytes += *static_cast<DWORD*>(info);
-            else if (*static_cast<DWORD*>(info) == 0)
-                state.closedByServer = true;
-            break;
-        case WINHTTP_CALLBACK_STATUS_SECURE_FAILURE:
-            if (info && length >= sizeof(DWORD))
-                state.secureFailureFlags = *static_cast<DWORD*>(info);
-            break;
-        case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
-            state.done = true;
-            break;
-        case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
-            state.headersArrived = true;
-            state.done = true;
-            break;
-        case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
-            state.available = info && length >= sizeof(DWORD) ? *static_cast<DWORD*>(info) : 0;
-            state.done = true;
-            break;
-        case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
-            state.readBytes = length;
-            state.done = true;
-            break;
-        case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
-            state.error = info ? static_cast<WINHTTP_ASYNC_RESULT*>(info)->dwError
-                               : ERROR_WINHTTP_INTERNAL_ERROR;
-            state.done = true;
-            break;
-        default:
-            return;
-        }
-    }
-    state.changed.notify_all();
-}
-
 // One GET that follows redirects itself, so it can count them, refuse https to http and
 // take only the final answer's headers.
 class Fetch {
@@ -358,7 +205,7 @@ public:
         const int connect = static_cast<int>(m_request.connectTimeout.count());
         const int stall = static_cast<int>(m_request.stallTimeout.count());
         ::WinHttpSetTimeouts(m_session.get(), connect, connect, stall, stall);
-        if (::WinHttpSetStatusCallback(m_session.get(), onStatus,
+        if (::WinHttpSetStatusCallback(m_session.get(), onRequestStatus,
                                        WINHTTP_CALLBACK_FLAG_ALL_NOTIFICATIONS,
                                        0) == WINHTTP_INVALID_STATUS_CALLBACK)
             return failed(HttpCause::Internal, errorText(::GetLastError()));
