@@ -8,30 +8,6 @@ namespace {
 
 using platform::HttpResponse;
 
-std::string outcomeText(HttpResponse::Outcome outcome) {
-    switch (outcome) {
-    case HttpResponse::Outcome::Ok:
-        return "answered";
-    case HttpResponse::Outcome::Network:
-        return "network error";
-    case HttpResponse::Outcome::Tls:
-        return "TLS error";
-    case HttpResponse::Outcome::Redirect:
-        return "redirect refused";
-    case HttpResponse::Outcome::Stalled:
-        return "transfer stalled";
-    case HttpResponse::Outcome::TimedOut:
-        return "timed out";
-    case HttpResponse::Outcome::TooLarge:
-        return "answer too large";
-    case HttpResponse::Outcome::Truncated:
-        return "answer cut short";
-    case HttpResponse::Outcome::BadUrl:
-        return "unusable URL";
-    }
-    return "failed";
-}
-
 bool allDigits(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
@@ -108,9 +84,7 @@ SourceResult fetchSource(const SourceRequest& request, const SourceCache& cache,
     HttpResponse response = http(get);
     SourceResult result = [&] {
         if (!response.ok())
-            return failed(SourceResult::Kind::Failed,
-                          outcomeText(response.outcome) +
-                              (response.error.empty() ? "" : ": " + response.error));
+            return failed(SourceResult::Kind::Failed, response.error);
 
         const std::string status = "HTTP " + std::to_string(response.status);
         if (response.status == 403 || response.status == 429) {

@@ -53,7 +53,7 @@ stage fuzz-build 1800 cmake --build "$fuzz_build" --target zvu_fuzzers
 stage fuzz-coverage 120 "$top/fuzz/check_coverage.sh" "$fuzz_build"
 mkdir -p "$fuzz_build/crashes"
 for target in profile_file_fuzz integer_text_fuzz settings_flag_fuzz text_line_fuzz \
-    element_sets_fuzz omm_readers_fuzz source_cache_fuzz; do
+    element_sets_fuzz omm_readers_fuzz source_cache_fuzz next_hop_fuzz; do
     scratch="$(mktemp -d)"
     echo "Fuzzing $target for ${fuzz_seconds}s"
     ASAN_OPTIONS=detect_leaks=1 timeout -k 10 $((fuzz_seconds + 120)) "$fuzz_build/fuzz/$target" -max_total_time="$fuzz_seconds" \
