@@ -8,6 +8,7 @@
 // ordinary account (as the dialout group gives a user the adapter) and runs the updater as
 // that account through setpriv: root passes the terminal's exclusive flag and every mode.
 // The box keeps a descriptor of the line open throughout, as a terminal or modem manager can.
+#include "emulator.h"
 #include "forked_run.h"
 #include "pty_box.h"
 #include "settings_bytes.h"
@@ -158,8 +159,14 @@ private:
         environment.insert("HOME", QString::fromStdString(config.root().string()));
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.setProgram(program);
-        process.setArguments(arguments);
+        std::vector<std::string> words{program.toStdString()};
+        for (const QString& word : arguments)
+            words.push_back(word.toStdString());
+        QStringList command;
+        for (const std::string& word : emulated(words))
+            command.append(QString::fromStdString(word));
+        process.setProgram(command.takeFirst());
+        process.setArguments(command);
         process.start();
         result.started = process.waitForStarted(10'000);
         if (result.started) {
