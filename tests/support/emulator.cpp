@@ -3,10 +3,12 @@
 #include "emulator_command.h"
 
 #include <elf.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 
 namespace zvu::test {
@@ -65,6 +67,17 @@ std::vector<std::string> emulated(std::vector<std::string> command) {
         }
     }
     return command;
+}
+
+void noteLeftOutUnderEmulator(std::string_view check, std::string_view why) {
+    std::string note = std::string(check) + ": " + std::string(why);
+    if (underEmulator())
+        note += " (under " + emulatorCommand().front() + ")";
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name =
+        test ? std::string(test->test_suite_name()) + "." + test->name() + ": " : "";
+    std::cout << "[ LEFT OUT ] " << name << note << std::endl;
+    ::testing::Test::RecordProperty("left_out_under_emulator", note);
 }
 
 } // namespace zvu::test

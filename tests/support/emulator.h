@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zvu::test {
@@ -17,5 +18,10 @@ bool underEmulator();
 // this test's own machine, so a wrapper such as setpriv still comes first and host
 // programs (python3, sh) run as they are. Unchanged in a native build.
 std::vector<std::string> emulated(std::vector<std::string> command);
+
+// Says on the test's output which check of the running test is left out because the
+// emulator cannot take part in it (a request it does not pass on to the kernel), so that
+// skipping it is never silent; the test's other checks go on.
+void noteLeftOutUnderEmulator(std::string_view check, std::string_view why);
 
 } // namespace zvu::test
