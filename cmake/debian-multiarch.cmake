@@ -1,6 +1,7 @@
 # What the cross-builds for Debian's other architectures share (included by
 # cmake/aarch64-linux-gnu.cmake and cmake/arm-linux-gnueabihf.cmake, which set
-# ZVU_CROSS_TRIPLET, CMAKE_SYSTEM_PROCESSOR and ZVU_CROSS_QEMU): Debian 12's cross compilers,
+# CMAKE_SYSTEM_PROCESSOR, ZVU_CROSS_TRIPLET, ZVU_DEBIAN_ARCHITECTURE for the package and
+# ZVU_CROSS_QEMU): Debian 12's cross compilers,
 # the target's libraries installed through multiarch beside the host's (qt6-base-dev:<arch>
 # and so on, in /usr/lib/<triplet>), Qt's host tools (moc, rcc, uic) from the host's own
 # packages, and the target's programs run under qemu-user.
