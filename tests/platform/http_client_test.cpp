@@ -1,5 +1,6 @@
 // Covers: platform/posix/http_client.cpp, platform/http_client.cpp
 #include "element_server.h"
+#include "emulator.h"
 #include "http_client.h"
 #include "http_outcome_names.h"
 #include "temp_config.h"
@@ -29,13 +30,17 @@ using Outcome = HttpResponse::Outcome;
 constexpr const char* kAgent = "zvufetch/test";
 const std::string kElements = "OBJECT A\n1 00001U\n2 00001\n";
 
+// How long a transfer may go without a byte. Under qemu-user a TLS handshake alone takes
+// longer than a second (its arithmetic is emulated): that is the machine, not the client.
+const std::chrono::seconds kStall = test::underEmulator() ? 5s : 1s;
+
 // Short limits, so the faults end fast.
 HttpRequest requestFor(const std::string& url) {
     HttpRequest request;
     request.url = url;
     request.userAgent = kAgent;
     request.connectTimeout = 5s;
-    request.stallTimeout = 1s;
+    request.stallTimeout = kStall;
     request.totalTimeout = 20s;
     request.maxBytes = 64 << 10;
     return request;
@@ -194,7 +199,8 @@ TEST_P(HttpFaultTest, EndsWithTheRightOutcome) {
     const auto took = std::chrono::steady_clock::now() - started;
 
     EXPECT_EQ(response.outcome, fault.outcome) << response.error;
-    // Well before the total limit: the stall limit (1 s) or the size cap ended it.
+    // Well before the total limit: the stall limit (1 s, 5 s under qemu-user) or the size cap
+    // ended it.
     EXPECT_LT(took, 10s);
     if (fault.outcome == Outcome::Ok) {
         EXPECT_EQ(response.status, fault.status);
@@ -224,7 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HttpClientTest, StallAndSizeCapAreNamedForTheUser) {
-    EXPECT_EQ(httpGet(requestFor(s_http->url("/stall"))).error, "no data for 1 s");
+    EXPECT_EQ(httpGet(requestFor(s_http->url("/stall"))).error,
+              "no data for " + std::to_string(kStall.count()) + " s");
     EXPECT_EQ(httpGet(requestFor(s_http->url("/endless"))).error, "larger than 64 KiB");
     EXPECT_EQ(httpGet(requestFor(s_http->url("/loop"))).error, "more than 5 redirects");
 }
