@@ -1,5 +1,6 @@
 // Covers: platform/posix/http_client.cpp, platform/http_client.cpp, platform/http_redirect.cpp
 #include "element_server.h"
+#include "emulator.h"
 #include "http_client.h"
 #include "http_outcome_names.h"
 #include "http_redirect.h"
@@ -32,13 +33,17 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kAgent = "zvufetch/test";
 const std::string kElements = "OBJECT A\n1 00001U\n2 00001\n";
 
+// How long a transfer may go without a byte. Under qemu-user a TLS handshake alone takes
+// longer than a second (its arithmetic is emulated): that is the machine, not the client.
+const std::chrono::seconds kStall = test::underEmulator() ? 5s : 1s;
+
 // Short limits, so the faults end fast.
 HttpRequest requestFor(const std::string& url) {
     HttpRequest request;
     request.url = url;
     request.userAgent = kAgent;
     request.connectTimeout = 5s;
-    request.stallTimeout = 1s;
+    request.stallTimeout = kStall;
     request.totalTimeout = 20s;
     request.maxBytes = 64 << 10;
     return request;
@@ -289,7 +294,8 @@ TEST_P(HttpFaultTest, EndsWithTheRightOutcome) {
 
     EXPECT_EQ(response.cause, fault.cause) << response.error;
     EXPECT_EQ(response.outcome, outcomeOf(fault.cause));
-    // Well before the total limit: the stall limit (1 s) or the size cap ended it.
+    // Well before the total limit: the stall limit (1 s, 5 s under qemu-user) or the size cap ended
+    // it.
     EXPECT_LT(took, 10s);
     if (fault.cause == HttpCause::None) {
         EXPECT_EQ(response.status, fault.status);
@@ -323,7 +329,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HttpClientTest, FailuresAreNamedOnceForTheUser) {
-    EXPECT_EQ(httpGet(requestFor(s_http->url("/stall"))).error, "no data for 1 s");
+    EXPECT_EQ(httpGet(requestFor(s_http->url("/stall"))).error,
+              "no data for " + std::to_string(kStall.count()) + " s");
     EXPECT_EQ(httpGet(requestFor(s_http->url("/endless"))).error, "answer larger than 64 KiB");
     EXPECT_EQ(httpGet(requestFor(s_http->url("/cut-chunked"))).error,
               "answer cut short (closed before its last chunk)");
@@ -371,6 +378,8 @@ TEST_F(HttpClientTest, LimitsHoldFromTheConnectionToTheLastByte) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         HttpRequest request = requestFor(s_http->url(c.path));
+        // Plain http: no handshake that an emulator could slow past the stall limit.
+        request.stallTimeout = 1s;
         request.totalTimeout = 3s;
         const auto started = Clock::now();
         const HttpResponse response = httpGet(request);

@@ -7,6 +7,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "box_answerer.h"
+#include "emulator.h"
 #include "forked_run.h"
 #include "loop_guard.h"
 #include "process_runner.h"
@@ -287,14 +288,17 @@ TEST_F(UnattendedRun, LineThatFailsDuringTheDialogueEndsWithThree) {
 }
 
 // The terminal's exclusive flag as another opener of the line reads it (root's open passes
-// it).
-bool exclusiveFlag(const std::string& slave) {
+// it); nothing under qemu-user, which does not emulate TIOCGEXCL.
+std::optional<bool> exclusiveFlag(const std::string& slave) {
     const int fd = ::open(slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     int flag = -1;
+    int got = -1;
     if (fd >= 0) {
-        ioctl(fd, TIOCGEXCL, &flag);
+        got = ioctl(fd, TIOCGEXCL, &flag);
         ::close(fd);
     }
+    if (got != 0 && underEmulator())
+        return std::nullopt;
     return flag != 0;
 }
 
@@ -339,10 +343,20 @@ TEST_F(UnattendedRun, StopSignalDuringTheUploadReleasesThePortAndEndsByTheSignal
         auto updater = startUpdater(c.environment);
         // "Q\r", then a second's pause: the port is open and held exclusively.
         ASSERT_TRUE(box.waitForTotal(2, kPassBound)) << updater->err();
-        ASSERT_TRUE(exclusiveFlag(box.slavePath()));
+        const bool flagReadable = exclusiveFlag(box.slavePath()).has_value();
+        if (flagReadable) {
+            ASSERT_TRUE(*exclusiveFlag(box.slavePath()));
+        } else {
+            noteLeftOutUnderEmulator("the exclusive flag read back (an ordinary user's open "
+                                     "still meets it)",
+                                     "qemu-user does not emulate TIOCGEXCL");
+        }
+        EXPECT_NE(ordinaryUsersOpen(box.slavePath()), "") << "the port was not held exclusively";
         updater->signal(c.signalNumber);
         EXPECT_EQ(updater->waitForExit(kStartBound), c.exitCode) << updater->err();
-        EXPECT_FALSE(exclusiveFlag(box.slavePath()));
+        if (flagReadable) {
+            EXPECT_FALSE(*exclusiveFlag(box.slavePath()));
+        }
         EXPECT_EQ(ordinaryUsersOpen(box.slavePath()), "");
     }
 }
