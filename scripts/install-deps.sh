@@ -42,7 +42,8 @@ if [ -n "$arm" ]; then
     for target in "${arm_architectures[@]}"; do
         packages+=(
             "qt6-base-dev:$target" "qt6-qpa-plugins:$target" "libgl-dev:$target"
-            "libcurl4-openssl-dev:$target" "libgtest-dev:$target" "libgmock-dev:$target"
+            "libcurl4-openssl-dev:$target" "libssl-dev:$target"
+            "libgtest-dev:$target" "libgmock-dev:$target"
             "pkgconf:$target"
         )
     done
