@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -66,6 +67,7 @@ struct Transfer {
     // The transfer's open sockets, whose kernel counters see bytes that libcurl keeps to
     // itself until a header line or a piece of body is whole.
     std::vector<curl_socket_t> sockets;
+    CURL* easy = nullptr; // for what the sockets cannot tell
     std::optional<std::string> etag;
     std::optional<std::string> lastModified;
     std::optional<std::string> retryAfter;
@@ -136,30 +138,53 @@ int onSocketClosing(void* user, curl_socket_t socket) {
     return ::close(socket);
 }
 
-// The newest byte any of the transfer's connected sockets has received, by the kernel's
-// count (measured from the connection when none came yet).
-std::optional<Clock::time_point> lastSocketByte(const Transfer& transfer) {
+// What the kernel tells of the transfer's sockets: whether one is connected, and the newest
+// byte any connected one has received (measured from the connection when none came yet).
+// Where it cannot tell (qemu-user lacks TCP_INFO), the callbacks' last byte has to serve.
+struct SocketBytes {
+    bool known = true;
+    bool connected = false;
     std::optional<Clock::time_point> newest;
+};
+
+SocketBytes lastSocketByte(const Transfer& transfer) {
+    SocketBytes seen;
     const auto now = Clock::now();
     for (const curl_socket_t socket : transfer.sockets) {
         tcp_info info{};
         socklen_t length = sizeof info;
+        // qemu-user answers with the first four bytes only.
         if (::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
-            info.tcpi_state != TCP_ESTABLISHED)
+            length < offsetof(tcp_info, tcpi_last_data_recv) + sizeof info.tcpi_last_data_recv) {
+            seen.known = false;
             continue;
+        }
+        if (info.tcpi_state != TCP_ESTABLISHED)
+            continue;
+        seen.connected = true;
         const auto at = now - std::chrono::milliseconds(info.tcpi_last_data_recv);
-        if (!newest || at > *newest)
-            newest = at;
+        if (!seen.newest || at > *seen.newest)
+            seen.newest = at;
     }
-    return newest;
+    return seen;
+}
+
+bool curlConnected(CURL* easy) {
+    curl_off_t connected = 0;
+    return easy != nullptr &&
+           curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connected) == CURLE_OK &&
+           connected > 0;
 }
 
 // Ends a transfer that has had no byte for the stall limit; called at least once a second.
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto& transfer = *static_cast<Transfer*>(user);
+    const SocketBytes seen = lastSocketByte(transfer);
     // Until a connection stands only the connect limit applies.
-    const auto socketByte = lastSocketByte(transfer);
-    transfer.lastByte = socketByte ? std::max(transfer.lastByte, *socketByte) : Clock::now();
+    if (!(seen.connected || (!seen.known && curlConnected(transfer.easy))))
+        transfer.lastByte = Clock::now();
+    else if (seen.newest)
+        transfer.lastByte = std::max(transfer.lastByte, *seen.newest);
     if (Clock::now() - transfer.lastByte > transfer.request.stallTimeout) {
         transfer.stalled = true;
         return 1;
@@ -320,6 +345,7 @@ HttpResponse httpGet(const HttpRequest& request) {
     if (!easy)
         return failed(HttpCause::Internal, "curl_easy_init");
     CURL* const handle = easy.get();
+    transfer.easy = handle;
 
     HeaderList headers;
     auto addHeader = [&headers](const std::string& line) {

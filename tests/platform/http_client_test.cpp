@@ -377,6 +377,12 @@ TEST_F(HttpClientTest, LimitsHoldFromTheConnectionToTheLastByte) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
+        if (test::underEmulator() && std::string_view(c.path) == "/head-bytes") {
+            // Bytes of an unfinished header line are seen only by the kernel's count.
+            test::noteLeftOutUnderEmulator("a head trickled byte by byte is no stall",
+                                           "qemu-user does not pass TCP_INFO on");
+            continue;
+        }
         HttpRequest request = requestFor(s_http->url(c.path));
         // Plain http: no handshake that an emulator could slow past the stall limit.
         request.stallTimeout = 1s;
