@@ -1,5 +1,6 @@
 #include "source_fetch.h"
 
+#include "answer_sets.h"
 #include "ascii_text.h"
 
 namespace zvu::fetch {
@@ -68,7 +69,7 @@ CheckedCopy checkedCopy(CacheLoad load, std::int64_t now) {
     copy.damage = std::move(load.damage);
     if (!load.answer)
         return copy;
-    ParsedSets parsed = parseElementSets(load.answer->body, now);
+    ParsedSets parsed = parseAnswer(load.answer->body, now).parsed;
     if (parsed.cut)
         copy.damage = "it ends within a line";
     else if (parsed.sets.empty())
@@ -142,7 +143,8 @@ SourceResult fetchSource(const SourceRequest& request, const SourceCache& cache,
                           "the answer is a web page (" + status + ", Content-Type " +
                               *response.contentType + "), not element data");
 
-        ParsedSets parsed = parseElementSets(response.body, request.now);
+        // The form is told by the content: neither the URL nor the Content-Type says it.
+        ParsedSets parsed = parseAnswer(response.body, request.now).parsed;
         if (parsed.cut)
             return failed(SourceResult::Kind::Failed, "answer cut short: its " +
                                                           sizeOf(response.body.size()) +
