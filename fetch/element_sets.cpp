@@ -66,9 +66,21 @@ struct NameCheck {
     bool cut = false;
 };
 
+// One public source marks name lines with "0 " (its three-line form); a name never starts so,
+// unless what follows would read as an element line.
+std::string_view withoutThreeLineMark(std::string_view name) {
+    while (startsWith(name, "0 ")) {
+        const std::string_view rest = platform::trimmedBlanks(name.substr(2));
+        if (looksLikeElementLine(rest))
+            break;
+        name = rest;
+    }
+    return name;
+}
+
 NameCheck checkName(std::string_view line) {
     NameCheck check;
-    const std::string_view name = platform::trimmedBlanks(line);
+    const std::string_view name = withoutThreeLineMark(platform::trimmedBlanks(line));
     if (!printableAscii(name)) {
         check.fault = "the name holds a byte that is not printable ASCII";
         return check;
@@ -145,6 +157,21 @@ std::string catalogueKey(std::string_view text) {
         return std::to_string(*number);
     const std::size_t firstSignificant = field->find_first_not_of('0');
     return firstSignificant == std::string::npos ? "0" : field->substr(firstSignificant);
+}
+
+std::optional<std::string> nameLineFault(std::string_view name) {
+    if (name.empty())
+        return "a name cannot be empty";
+    if (!printableAscii(name))
+        return "a name holds only printable ASCII characters";
+    if (name.size() > kNameLength)
+        return "a name has at most " + std::to_string(kNameLength) + " characters, not " +
+               std::to_string(name.size());
+    if (looksLikeElementLine(name) || startsWith(name, "0 "))
+        return std::string("a name starting with \"")
+            .append(name.substr(0, 2))
+            .append("\" would not read back as a name");
+    return std::nullopt;
 }
 
 int elementChecksum(std::string_view line) {

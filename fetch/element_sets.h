@@ -2,11 +2,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace zvu::fetch {
+
+// Where the name line of a set comes from: the box keeps the names it knows from day to day.
+enum class NameOrigin {
+    Source,      // the first source (in the order asked) that carries the set
+    Settings,    // [Names] of the settings file
+    ElementFile, // the newest element file in the element directory
+};
 
 // One element set in the two-line form: a name line, line 1 and line 2, each without its
 // line end and trailing blanks, checked.
@@ -20,6 +28,8 @@ struct ElementSet {
     // The epoch as one ordered number: ((four-digit year * 1000 + day) * 10^8 + the day's
     // fraction in units of 10^-8).
     std::int64_t epoch = 0;
+    NameOrigin nameOrigin = NameOrigin::Source;
+    std::size_t nameSource = 0; // with NameOrigin::Source: the source's index (0-based)
 };
 
 // The name field of the two-line form, which is what the box shows.
@@ -60,8 +70,9 @@ struct ParsedSets {
 // 69, "1 "/"2 ", the catalogue numbers agree, modulo-10 checksums, an epoch that is a day of
 // its year and at most kFutureEpochSeconds after now, seconds since 1970 UTC) and kept or
 // dropped; a name with a byte that is not printable ASCII drops its set, a longer one is cut
-// to kNameLength. Lines that are no part of a set are skipped until the next name line;
-// stray element lines among them are reported.
+// to kNameLength. A leading "0 " (the three-line form's mark) is no part of the name. Lines that
+// are no part of a set are skipped until the next name line; stray element lines among them are
+// reported.
 ParsedSets parseElementSets(std::string_view text, std::int64_t now);
 
 // The catalogue number as sets compare it (see ElementSet::catalogue), one key for every
@@ -69,6 +80,11 @@ ParsedSets parseElementSets(std::string_view text, std::int64_t now);
 // "T0446" (the five columns without leading zeros), a number above 339999 its digits.
 // Empty when text is no catalogue number (see catalogueNumber).
 std::string catalogueKey(std::string_view text);
+
+// Why name cannot stand as it is on a name line of the element file, or nothing: it must be 1
+// to kNameLength printable ASCII characters and must not read as an element line ("1 ", "2 ")
+// or as the three-line form's mark ("0 ").
+std::optional<std::string> nameLineFault(std::string_view name);
 
 // The modulo-10 checksum of an element line's first 68 characters: digits count their
 // value, a minus sign 1, everything else 0.

@@ -15,13 +15,24 @@ std::vector<ElementSet> mergeSets(std::vector<std::vector<ElementSet>> sources) 
     merged.reserve(sources.empty() ? 0 : sources.front().size());
     std::unordered_map<std::string, std::size_t> position;
     position.reserve(total);
-    for (std::vector<ElementSet>& sets : sources) {
-        for (ElementSet& set : sets) {
+    for (std::size_t source = 0; source < sources.size(); ++source) {
+        for (ElementSet& set : sources[source]) {
             const auto [at, isNew] = position.try_emplace(set.catalogue, merged.size());
-            if (isNew)
+            if (isNew) {
+                set.nameOrigin = NameOrigin::Source;
+                set.nameSource = source;
                 merged.push_back(std::move(set));
-            else if (set.epoch > merged[at->second].epoch)
-                merged[at->second] = std::move(set);
+                continue;
+            }
+            ElementSet& kept = merged[at->second];
+            if (set.epoch <= kept.epoch)
+                continue;
+            // A name that changed with whichever source was fresher would rename the box's
+            // satellite from one day to the next.
+            set.name = std::move(kept.name);
+            set.nameOrigin = kept.nameOrigin;
+            set.nameSource = kept.nameSource;
+            kept = std::move(set);
         }
     }
     return merged;
