@@ -2,6 +2,7 @@
 
 #include "answer_sets.h"
 #include "ascii_text.h"
+#include "element_file.h"
 
 namespace zvu::fetch {
 
@@ -161,13 +162,17 @@ SourceResult fetchSource(const SourceRequest& request, const SourceCache& cache,
             return fresh;
         }
         fresh.kind = SourceResult::Kind::Fresh;
-        fresh.sets = std::move(parsed.sets);
+        // The copy keeps the checked sets in the two-line form, whatever form the answer had:
+        // a run within the rest then reads them as fast as the plainest answer, and the
+        // answer's own bytes are not held beside its sets.
+        response.body = std::string();
         fresh.toStore = CachedAnswer{request.url,
                                      response.etag,
                                      response.lastModified,
                                      request.now,
-                                     std::move(response.body),
+                                     elementFileText(parsed.sets),
                                      {}};
+        fresh.sets = std::move(parsed.sets);
         return fresh;
     }();
     result.cacheDamage = std::move(copy.damage);

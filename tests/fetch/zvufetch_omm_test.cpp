@@ -5,6 +5,7 @@
 // element data.
 #include "omm_writer.h"
 #include "process_runner.h"
+#include "source_cache.h"
 #include "zvufetch_fixture.h"
 
 #include <algorithm>
@@ -75,7 +76,9 @@ TEST_F(ZvufetchOmm, CsvAndJsonOfTheSameSetsWriteTheFileOfTheirTwoLineForm) {
         EXPECT_TRUE(contains(fetched.out, url + ": 11 sets\nwrote " + today() + ": 11 sets"))
             << fetched.out;
         EXPECT_TRUE(readFile(keps / today()) == expected) << "the file differs";
-        // The cached copy is read by its content too.
+        // The copy holds the checked sets in the two-line form, whatever form came.
+        EXPECT_TRUE(readFile(fetch::SourceCache(cache / "zvu").bodyFileFor(url)) == expected)
+            << "the cached copy differs";
         const ProgramRun cached = run({"--source", url});
         EXPECT_TRUE(contains(cached.out, ": cached 0 min ago\nup to date: " + today()))
             << cached.out << cached.err;
