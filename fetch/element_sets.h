@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +75,24 @@ struct ParsedSets {
 // are no part of a set are skipped until the next name line; stray element lines among them are
 // reported.
 ParsedSets parseElementSets(std::string_view text, std::int64_t now);
+
+// One set that passed the checks, as views of the text it was read from.
+struct CheckedSet {
+    int line = 0;              // 1-based number of its name line
+    std::string_view sentName; // the name line as sent, trimmed
+    std::string_view name;     // as the box gets it (see ElementSet::name)
+    bool nameCut = false;      // name holds only the first kNameLength characters
+    std::string_view line1;
+    std::string_view line2;
+    std::string catalogue;  // see ElementSet::catalogue
+    std::int64_t epoch = 0; // see ElementSet::epoch
+};
+
+// Reads text as parseElementSets does, but hands each set that passes its checks to take
+// instead of keeping it, so a reader that needs only a part of each set copies nothing else;
+// findings gets what was left out (its sets and notes stay empty: take sees nameCut).
+void readElementSets(std::string_view text, std::int64_t now, ParsedSets& findings,
+                     const std::function<void(CheckedSet&)>& take);
 
 // The catalogue number as sets compare it (see ElementSet::catalogue), one key for every
 // form of a number: "07530", " 7530" and "7530" give "7530", "270446" and "T0446" give
