@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 
 #ifndef ZVU_VERSION
 #error "ZVU_VERSION must be defined by the build"
@@ -67,26 +68,32 @@ void reportSource(RunReport& report, const std::string& url, const SourceResult&
     report.problem(url + ": " + r.problem);
 }
 
-// The newest element file as a run compares with it: its bytes, the names it gives the
-// satellites and how many of its sets the chosen satellites keep.
+// The newest element file as a run compares with it: its bytes and how many of its sets the
+// chosen satellites keep.
 struct NewestFile {
     std::string name;
     std::string bytes;
-    NameBook names;
     std::size_t chosenSets = 0;
 };
 
+// The newest element file, and in names the name it gives each satellite; read set by set,
+// as a file of thousands must not be held a second time as sets.
 std::optional<NewestFile> readNewestFile(const ElementFileWriter& writer,
                                          const std::optional<std::vector<std::string>>& satellites,
-                                         std::int64_t now) {
+                                         std::int64_t now, NameBook& names) {
     std::optional<ElementFileWriter::Contents> contents = writer.readNewest();
     if (!contents)
         return std::nullopt;
-    NewestFile newest{std::move(contents->name), std::move(contents->bytes), {}, 0};
-    std::vector<ElementSet> sets = parseElementSets(newest.bytes, now).sets;
-    newest.names = namesOf(sets);
-    newest.chosenSets =
-        satellites ? selectSatellites(std::move(sets), *satellites).size() : sets.size();
+    NewestFile newest{std::move(contents->name), std::move(contents->bytes), 0};
+    const std::unordered_set<std::string> chosen =
+        satellites ? std::unordered_set<std::string>(satellites->begin(), satellites->end())
+                   : std::unordered_set<std::string>();
+    ParsedSets findings;
+    readElementSets(newest.bytes, now, findings, [&](CheckedSet& set) {
+        if (!satellites || chosen.contains(set.catalogue))
+            ++newest.chosenSets;
+        names.try_emplace(std::move(set.catalogue), set.name);
+    });
     return newest;
 }
 
@@ -189,7 +196,7 @@ struct Run {
     const std::optional<std::vector<std::string>>& satellites;
     const std::vector<std::string>& sources;
     const ElementFileWriter& writer;
-    const std::optional<NewestFile>& newest;
+    std::optional<NewestFile>& newest;
     platform::DateTime utc;
     std::int64_t now;
 };
@@ -223,10 +230,9 @@ Decision judgeAndWrite(const Run& run, std::vector<ElementSet> sets) {
     if (run.commandLine.dryRun)
         listSets(run.report, sets, run.sources, run.newest);
 
-    const std::string text = elementFileText(sets);
     const std::string count = setCount(sets.size());
-    const std::optional<NewestFile>& newest = run.newest;
-    if (newest && newest->bytes == text) {
+    std::optional<NewestFile>& newest = run.newest;
+    if (newest && isElementFileText(newest->bytes, sets)) {
         run.report.line("up to date: " + newest->name + " holds these " + count);
         return {kExitWritten};
     }
@@ -250,6 +256,8 @@ Decision judgeAndWrite(const Run& run, std::vector<ElementSet> sets) {
             return {kExitNoValidSet, true};
         }
     }
+    if (newest) // compared: a large file need not stay beside the text that replaces it
+        newest->bytes = std::string();
     const std::size_t frequencyLineCount = frequencyLines(run.settings.elementPath);
     const std::string uploadWords =
         durationWords(uploadDuration(sets.size(), frequencyLineCount)) + " to upload";
@@ -258,7 +266,8 @@ Decision judgeAndWrite(const Run& run, std::vector<ElementSet> sets) {
         reportUpload(run.report, run.env, name, sets.size(), frequencyLineCount);
         return {kExitWritten};
     }
-    const ElementFileWriter::Written written = run.writer.write(name, text, run.settings.keep);
+    const ElementFileWriter::Written written =
+        run.writer.write(name, elementFileText(sets), run.settings.keep);
     if (!written.ok) {
         run.report.problem(written.error + "; nothing written");
         return {kExitCannotWrite};
@@ -348,8 +357,12 @@ int runFetch(const FetchCommandLine& commandLine, const FetchEnvironment& env) {
     }
 
     std::vector<ElementSet> merged = mergeSets(std::move(delivered));
-    const std::optional<NewestFile> newest = readNewestFile(writer, satellites, now);
-    giveKnownNames(merged, settings.names, newest ? newest->names : NameBook());
+    std::optional<NewestFile> newest;
+    {
+        NameBook fileNames;
+        newest = readNewestFile(writer, satellites, now, fileNames);
+        giveKnownNames(merged, settings.names, fileNames);
+    }
     const Decision decision = judgeAndWrite(
         Run{report, env, commandLine, settings, satellites, sources, writer, newest, utc, now},
         std::move(merged));

@@ -2,14 +2,6 @@
 
 namespace zvu::fetch {
 
-NameBook namesOf(const std::vector<ElementSet>& sets) {
-    NameBook names;
-    names.reserve(sets.size());
-    for (const ElementSet& set : sets)
-        names.try_emplace(set.catalogue, set.name);
-    return names;
-}
-
 void giveKnownNames(std::vector<ElementSet>& sets, const NameBook& settings,
                     const NameBook& elementFile) {
     for (ElementSet& set : sets) {

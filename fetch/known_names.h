@@ -11,9 +11,6 @@ namespace zvu::fetch {
 // Names by catalogue key (catalogueKey), as the box shows them.
 using NameBook = std::unordered_map<std::string, std::string>;
 
-// The name of each catalogue number in sets; the first set of a number counts.
-NameBook namesOf(const std::vector<ElementSet>& sets);
-
 // Gives each set the name the box knows: its entry in settings ([Names]), else the newest
 // element file's name for its number, else the name it has (the first source's, from
 // mergeSets); nameOrigin says which. So a satellite keeps the name the box knows from one day
