@@ -304,13 +304,15 @@ void readElementSets(std::string_view text, std::int64_t now, ParsedSets& findin
 
 ParsedSets parseElementSets(std::string_view text, std::int64_t now) {
     ParsedSets result;
+    // No set takes fewer bytes than two lines, a one-letter name and their ends.
+    result.sets.reserve(text.size() / (2 * ElementLine::kSize + 4));
     readElementSets(text, now, result, [&result](CheckedSet& set) {
         if (set.nameCut)
             result.notes.push_back(SetNote{set.line, std::string(set.sentName),
                                            "name cut to " + std::to_string(kNameLength) +
                                                " characters: '" + std::string(set.name) + "'"});
-        result.sets.push_back(ElementSet{std::string(set.name), std::string(set.line1),
-                                         std::string(set.line2), std::move(set.catalogue),
+        result.sets.push_back(ElementSet{std::string(set.name), ElementLine(set.line1),
+                                         ElementLine(set.line2), std::move(set.catalogue),
                                          set.epoch});
     });
     return result;

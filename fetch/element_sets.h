@@ -1,5 +1,7 @@
 #pragma once
 
+#include "element_line.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,8 +23,8 @@ enum class NameOrigin {
 // line end and trailing blanks, checked.
 struct ElementSet {
     std::string name; // printable ASCII, at most kNameLength characters, trimmed
-    std::string line1;
-    std::string line2;
+    ElementLine line1;
+    ElementLine line2;
     // The catalogue number (columns 3-7), trimmed, leading zeros of a numeric one left out,
     // so " 7530" and "07530" are the same satellite; alpha-5 numbers ("A1234") stay as sent.
     std::string catalogue;

@@ -76,25 +76,23 @@ struct NewestFile {
     std::size_t chosenSets = 0;
 };
 
-// The newest element file, and in names the name it gives each satellite; read set by set,
-// as a file of thousands must not be held a second time as sets.
-std::optional<NewestFile> readNewestFile(const ElementFileWriter& writer,
-                                         const std::optional<std::vector<std::string>>& satellites,
-                                         std::int64_t now, NameBook& names) {
-    std::optional<ElementFileWriter::Contents> contents = writer.readNewest();
-    if (!contents)
-        return std::nullopt;
-    NewestFile newest{std::move(contents->name), std::move(contents->bytes), 0};
+// Counts the newest file's sets the chosen satellites keep and gives names the name it gives
+// each satellite (views of its bytes); read set by set, as a file of thousands must not be
+// held a second time as sets.
+FileNames readNewestSets(NewestFile& newest,
+                         const std::optional<std::vector<std::string>>& satellites,
+                         std::int64_t now) {
     const std::unordered_set<std::string> chosen =
         satellites ? std::unordered_set<std::string>(satellites->begin(), satellites->end())
                    : std::unordered_set<std::string>();
+    FileNames names;
     ParsedSets findings;
     readElementSets(newest.bytes, now, findings, [&](CheckedSet& set) {
         if (!satellites || chosen.contains(set.catalogue))
             ++newest.chosenSets;
-        names.try_emplace(std::move(set.catalogue), set.name);
+        names.try_emplace(catalogueNumber(set.catalogue).value_or(0), set.name);
     });
-    return newest;
+    return names;
 }
 
 // The public source's two-line output leaves out every satellite numbered above 99,999: one
@@ -358,11 +356,10 @@ int runFetch(const FetchCommandLine& commandLine, const FetchEnvironment& env) {
 
     std::vector<ElementSet> merged = mergeSets(std::move(delivered));
     std::optional<NewestFile> newest;
-    {
-        NameBook fileNames;
-        newest = readNewestFile(writer, satellites, now, fileNames);
-        giveKnownNames(merged, settings.names, fileNames);
-    }
+    if (std::optional<ElementFileWriter::Contents> contents = writer.readNewest())
+        newest = NewestFile{std::move(contents->name), std::move(contents->bytes), 0};
+    giveKnownNames(merged, settings.names,
+                   newest ? readNewestSets(*newest, satellites, now) : FileNames());
     const Decision decision = judgeAndWrite(
         Run{report, env, commandLine, settings, satellites, sources, writer, newest, utc, now},
         std::move(merged));
