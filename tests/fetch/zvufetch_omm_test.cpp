@@ -196,7 +196,7 @@ TEST_F(ZvufetchOmm, NoGpDataAndCutDocumentsAreNoElementData) {
 }
 
 TEST_F(ZvufetchOmm, RecordsDroppedOrRenamedAreListedTenAndEscaped) {
-    std::vector<fetch::OmmRecord> records;
+    std::vector<fetch::OmmRecord> records{ommFromTwoLines(std::string(30, 'L'), line1(), line2())};
     for (int i = 0; i < 12; ++i) {
         const std::string number = std::to_string(20000 + i);
         fetch::OmmRecord bad = ommFromTwoLines("BAD\x1b[2J CAF\xC3\x89 " + std::to_string(i),
@@ -204,7 +204,6 @@ TEST_F(ZvufetchOmm, RecordsDroppedOrRenamedAreListedTenAndEscaped) {
         bad.inclination = "181.2";
         records.push_back(bad);
     }
-    records.push_back(ommFromTwoLines(std::string(30, 'L'), line1(), line2()));
     records.push_back(ommFromTwoLines("FAR OUT", line1("14781"), line2("14781")));
     records.back().noradCatId = "340000";
     config.writeFile("served/flood.csv", ommCsv(records));
@@ -215,6 +214,10 @@ TEST_F(ZvufetchOmm, RecordsDroppedOrRenamedAreListedTenAndEscaped) {
     EXPECT_TRUE(contains(flood.out, url + ": 1 set (13 dropped)")) << flood.out;
     EXPECT_EQ(std::count(flood.err.begin(), flood.err.end(), '\n'), 11) << flood.err;
     EXPECT_TRUE(contains(flood.err, "dropped 'BAD?[2J CAF\\xc3\\x89 0': ")) << flood.err;
+    EXPECT_TRUE(contains(flood.err, url + ": line 2: '" + std::string(30, 'L') +
+                                        "': name cut to 24 characters: '" + std::string(24, 'L') +
+                                        "'\n"))
+        << flood.err;
     EXPECT_TRUE(contains(flood.err, url + ": 4 more sets dropped or changed, not listed"))
         << flood.err;
     EXPECT_TRUE(std::none_of(flood.err.begin(), flood.err.end(), [](char c) {
