@@ -26,11 +26,44 @@ bool isRegularFile(const fs::path& path) {
 
 } // namespace
 
+namespace {
+
+// The file's layout, piece by piece, for writing it and for comparing a file with it.
+template <typename Take> bool forEachPiece(const std::vector<ElementSet>& sets, Take take) {
+    constexpr std::string_view kLineEnd = "\r\n";
+    for (const ElementSet& set : sets) {
+        if (!take(set.name) || !take(kLineEnd) || !take(set.line1) || !take(kLineEnd) ||
+            !take(set.line2) || !take(kLineEnd))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::string elementFileText(const std::vector<ElementSet>& sets) {
+    std::size_t size = 0;
+    forEachPiece(sets, [&size](std::string_view piece) {
+        size += piece.size();
+        return true;
+    });
     std::string text;
-    for (const ElementSet& set : sets)
-        text += set.name + "\r\n" + set.line1 + "\r\n" + set.line2 + "\r\n";
+    text.reserve(size);
+    forEachPiece(sets, [&text](std::string_view piece) {
+        text.append(piece);
+        return true;
+    });
     return text;
+}
+
+bool isElementFileText(std::string_view bytes, const std::vector<ElementSet>& sets) {
+    const bool same = forEachPiece(sets, [&bytes](std::string_view piece) {
+        if (!bytes.starts_with(piece))
+            return false;
+        bytes.remove_prefix(piece.size());
+        return true;
+    });
+    return same && bytes.empty();
 }
 
 std::string elementFileName(int dayOfYear) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zvu::fetch {
@@ -11,6 +12,9 @@ namespace zvu::fetch {
 // The element file's bytes: each set as its name, line 1 and line 2, every line ending in
 // CR LF.
 std::string elementFileText(const std::vector<ElementSet>& sets);
+
+// True when bytes are exactly elementFileText(sets), found without making that text.
+bool isElementFileText(std::string_view bytes, const std::vector<ElementSet>& sets);
 
 // "orbs<DDD>n.ele" for a day of the year (1-366).
 std::string elementFileName(int dayOfYear);

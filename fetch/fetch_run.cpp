@@ -2,11 +2,14 @@
 
 #include "ascii_text.h"
 #include "calendar.h"
+#include "catalogue_number.h"
 #include "config_dir.h"
 #include "element_file.h"
 #include "fetch_settings.h"
 #include "file_search.h"
 #include "io_error.h"
+#include "known_names.h"
+#include "public_source.h"
 #include "run_report.h"
 #include "set_merge.h"
 #include "text_file.h"
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 
 #ifndef ZVU_VERSION
 #error "ZVU_VERSION must be defined by the build"
@@ -64,14 +68,81 @@ void reportSource(RunReport& report, const std::string& url, const SourceResult&
     report.problem(url + ": " + r.problem);
 }
 
-// How many of the newest file's sets the chosen satellites keep.
-std::size_t chosenSetsIn(const std::string& bytes,
+// The newest element file as a run compares with it: its bytes and how many of its sets the
+// chosen satellites keep.
+struct NewestFile {
+    std::string name;
+    std::string bytes;
+    std::size_t chosenSets = 0;
+};
+
+// Counts the newest file's sets the chosen satellites keep and gives names the name it gives
+// each satellite (views of its bytes); read set by set, as a file of thousands must not be
+// held a second time as sets.
+FileNames readNewestSets(NewestFile& newest,
                          const std::optional<std::vector<std::string>>& satellites,
                          std::int64_t now) {
-    std::vector<ElementSet> sets = parseElementSets(bytes, now).sets;
-    if (satellites)
-        return selectSatellites(std::move(sets), *satellites).size();
-    return sets.size();
+    const std::unordered_set<std::string> chosen =
+        satellites ? std::unordered_set<std::string>(satellites->begin(), satellites->end())
+                   : std::unordered_set<std::string>();
+    FileNames names;
+    ParsedSets findings;
+    readElementSets(newest.bytes, now, findings, [&](CheckedSet& set) {
+        if (!satellites || chosen.contains(set.catalogue))
+            ++newest.chosenSets;
+        names.try_emplace(catalogueNumber(set.catalogue).value_or(0), set.name);
+    });
+    return names;
+}
+
+// The public source's two-line output leaves out every satellite numbered above 99,999: one
+// word a run, with the line that asks for everything.
+void adviseOnTwoLineQueries(RunReport& report, const std::vector<std::string>& sources,
+                            const std::vector<std::string>& keys, const std::string& settingsPath) {
+    std::size_t asking = 0;
+    std::string advice;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const std::optional<std::string> instead = csvQueryInstead(sources[i]);
+        if (!instead || asking++ > 0)
+            continue;
+        const std::string& key = i < keys.size() ? keys[i] : std::string();
+        advice = key.empty() ? "--source " + sources[i] : key + " in [Fetch] of " + settingsPath;
+        advice += " asks for the two-line form, which leaves out every satellite numbered above "
+                  "99,999; to have them all, ";
+        advice +=
+            key.empty() ? "use --source " + *instead : "change the line to " + key + "=" + *instead;
+    }
+    if (asking > 1)
+        advice += " (" + std::to_string(asking - 1) + " more " +
+                  (asking == 2 ? "source asks" : "sources ask") + " so)";
+    if (asking > 0)
+        report.problem(advice);
+}
+
+// What --dry-run shows of each set: its number, the name written and where that name is from.
+void listSets(RunReport& report, const std::vector<ElementSet>& sets,
+              const std::vector<std::string>& sources, const std::optional<NewestFile>& newest) {
+    report.line("  number  name written              name from");
+    for (const ElementSet& set : sets) {
+        const std::optional<std::uint32_t> number = catalogueNumber(set.catalogue);
+        std::string origin;
+        switch (set.nameOrigin) {
+        case NameOrigin::Settings:
+            origin = "[Names]";
+            break;
+        case NameOrigin::ElementFile:
+            origin = newest ? newest->name : std::string("the element file");
+            break;
+        case NameOrigin::Source:
+            origin = set.nameSource < sources.size() ? sources[set.nameSource] : std::string();
+            break;
+        }
+        char columns[48];
+        std::snprintf(columns, sizeof columns, "  %6s  %-24s  ",
+                      number ? std::to_string(*number).c_str() : set.catalogue.c_str(),
+                      set.name.c_str());
+        report.line(columns + origin);
+    }
 }
 
 // The lines of the frequency file the updater sends after the element file; none when it
@@ -121,7 +192,9 @@ struct Run {
     const FetchCommandLine& commandLine;
     const FetchSettings& settings;
     const std::optional<std::vector<std::string>>& satellites;
+    const std::vector<std::string>& sources;
     const ElementFileWriter& writer;
+    std::optional<NewestFile>& newest;
     platform::DateTime utc;
     std::int64_t now;
 };
@@ -152,10 +225,12 @@ Decision judgeAndWrite(const Run& run, std::vector<ElementSet> sets) {
         return {kExitNoValidSet};
     }
 
-    const std::string text = elementFileText(sets);
+    if (run.commandLine.dryRun)
+        listSets(run.report, sets, run.sources, run.newest);
+
     const std::string count = setCount(sets.size());
-    const std::optional<ElementFileWriter::Contents> newest = run.writer.readNewest();
-    if (newest && newest->bytes == text) {
+    std::optional<NewestFile>& newest = run.newest;
+    if (newest && isElementFileText(newest->bytes, sets)) {
         run.report.line("up to date: " + newest->name + " holds these " + count);
         return {kExitWritten};
     }
@@ -171,7 +246,7 @@ Decision judgeAndWrite(const Run& run, std::vector<ElementSet> sets) {
     // A source that lost most of its list (a partial answer, a narrowed query) must not
     // replace the box's list without the user saying so.
     if (newest && !run.commandLine.allowShrink) {
-        const std::size_t before = chosenSetsIn(newest->bytes, run.satellites, run.now);
+        const std::size_t before = newest->chosenSets;
         if (sets.size() * 2 <= before) {
             run.report.problem("the sources give " + count + ", no more than half of the " +
                                std::to_string(before) + " in " + newest->name +
@@ -179,6 +254,8 @@ Decision judgeAndWrite(const Run& run, std::vector<ElementSet> sets) {
             return {kExitNoValidSet, true};
         }
     }
+    if (newest) // compared: a large file need not stay beside the text that replaces it
+        newest->bytes = std::string();
     const std::size_t frequencyLineCount = frequencyLines(run.settings.elementPath);
     const std::string uploadWords =
         durationWords(uploadDuration(sets.size(), frequencyLineCount)) + " to upload";
@@ -187,7 +264,8 @@ Decision judgeAndWrite(const Run& run, std::vector<ElementSet> sets) {
         reportUpload(run.report, run.env, name, sets.size(), frequencyLineCount);
         return {kExitWritten};
     }
-    const ElementFileWriter::Written written = run.writer.write(name, text, run.settings.keep);
+    const ElementFileWriter::Written written =
+        run.writer.write(name, elementFileText(sets), run.settings.keep);
     if (!written.ok) {
         run.report.problem(written.error + "; nothing written");
         return {kExitCannotWrite};
@@ -239,8 +317,11 @@ int runFetch(const FetchCommandLine& commandLine, const FetchEnvironment& env) {
         return kExitCannotWrite;
     }
 
-    const std::vector<std::string>& sources =
-        commandLine.sources.empty() ? settings.sources : commandLine.sources;
+    const bool fromSettings = commandLine.sources.empty();
+    const std::vector<std::string>& sources = fromSettings ? settings.sources : commandLine.sources;
+    adviseOnTwoLineQueries(report, sources,
+                           fromSettings ? settings.sourceKeys : std::vector<std::string>(),
+                           settingsPath);
     const SourceCache cache(env.cacheDirectory);
     const platform::DateTime utc = env.clock.utcNow();
     const std::int64_t now = secondsSinceEpoch(utc);
@@ -273,9 +354,15 @@ int runFetch(const FetchCommandLine& commandLine, const FetchEnvironment& env) {
         return anyAnswered ? kExitNoValidSet : kExitNoSource;
     }
 
-    const Decision decision =
-        judgeAndWrite(Run{report, env, commandLine, settings, satellites, writer, utc, now},
-                      mergeSets(std::move(delivered)));
+    std::vector<ElementSet> merged = mergeSets(std::move(delivered));
+    std::optional<NewestFile> newest;
+    if (std::optional<ElementFileWriter::Contents> contents = writer.readNewest())
+        newest = NewestFile{std::move(contents->name), std::move(contents->bytes), 0};
+    giveKnownNames(merged, settings.names,
+                   newest ? readNewestSets(*newest, satellites, now) : FileNames());
+    const Decision decision = judgeAndWrite(
+        Run{report, env, commandLine, settings, satellites, sources, writer, newest, utc, now},
+        std::move(merged));
     // The answers were good whatever became of the file, unless they shrank the list.
     for (const auto& [url, result] : toStore) {
         if (decision.shrank && !result.renewOnly)

@@ -68,6 +68,34 @@ std::string sourceKey(int number) {
     return "Source" + std::to_string(number);
 }
 
+// [Names]: each entry that names a catalogue number with a name the box can show.
+void readNames(const settings::SettingsFile& ini, FetchSettings& result) {
+    std::unordered_map<std::string, std::string> keyOf; // catalogue -> the key that named it
+    std::set<std::string> seen;                         // keys in lower case
+    for (const std::string& key : ini.ReadSection(kSectionNames)) {
+        if (!seen.insert(platform::asciiLowered(key)).second)
+            continue; // a read finds the first of a repeated key only
+        const std::string catalogue = catalogueKey(key);
+        if (catalogue.empty()) {
+            result.warnings.push_back(
+                "[Names] has a key that is no catalogue number, '" + key +
+                "' (keys are numbers such as 7530, 07530, 270446 or T0446); it is left out");
+            continue;
+        }
+        const std::string name = ini.ReadText(kSectionNames, key, "");
+        if (const std::optional<std::string> fault = nameLineFault(name)) {
+            result.warnings.push_back("[Names] " + key + ": " + *fault + "; it is not used");
+            continue;
+        }
+        if (const auto [first, isNew] = keyOf.try_emplace(catalogue, key); !isNew) {
+            result.warnings.push_back("[Names] names satellite " + catalogue + " twice, as " +
+                                      first->second + " and as " + key + "; the first is used");
+            continue;
+        }
+        result.names.emplace(catalogue, name);
+    }
+}
+
 } // namespace
 
 FetchSettings readFetchSettings(const std::string& settingsFileName) {
@@ -101,13 +129,18 @@ FetchSettings readFetchSettings(const std::string& settingsFileName) {
                 " before " + key + "; the sources are read in number order all the same");
         expected = number + 1;
         const std::string url = std::string(trimmedBlanks(ini.ReadText(kSectionFetch, key, "")));
-        if (url.empty())
+        if (url.empty()) {
             result.warnings.push_back(key + " in [Fetch] is empty; it is left out");
-        else
+        } else {
             result.sources.push_back(url);
+            result.sourceKeys.push_back(key);
+        }
     }
-    if (result.sources.empty())
+    if (result.sources.empty()) {
         result.sources.push_back(kDefaultSource);
+        result.sourceKeys.emplace_back();
+    }
+    readNames(ini, result);
     result.satellites = parseSatelliteList(ini.ReadText(kSectionFetch, kKeySatellites, ""));
 
     const std::string keep = ini.ReadText(kSectionFetch, kKeyKeep, "");

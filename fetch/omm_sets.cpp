@@ -70,6 +70,9 @@ ParsedSets parseOmmSets(std::string_view text, OmmEncoding encoding, std::int64_
         broken.dropped.push_back(DroppedSet{fault->line, std::string(), fault->reason});
         return broken;
     }
+    // A record a line, as the two-line form has a set in three: an end within a line is a cut.
+    // A JSON document cut short does not parse.
+    result.cut = encoding == OmmEncoding::Csv && !text.empty() && text.back() != '\n';
     return result;
 }
 

@@ -8,22 +8,48 @@
 namespace zvu::fetch {
 
 std::vector<ElementSet> mergeSets(std::vector<std::vector<ElementSet>> sources) {
+    if (sources.empty())
+        return {};
     std::size_t total = 0;
     for (const std::vector<ElementSet>& sets : sources)
         total += sets.size();
-    std::vector<ElementSet> merged;
-    merged.reserve(sources.empty() ? 0 : sources.front().size());
+    // The first source's list becomes the merged one in place: a list of thousands is not
+    // held twice.
+    std::vector<ElementSet> merged = std::move(sources.front());
+    const std::size_t firstCount = merged.size();
+    std::size_t kept = 0;
     std::unordered_map<std::string, std::size_t> position;
     position.reserve(total);
-    for (std::vector<ElementSet>& sets : sources) {
-        for (ElementSet& set : sets) {
-            const auto [at, isNew] = position.try_emplace(set.catalogue, merged.size());
-            if (isNew)
+    const auto add = [&](ElementSet& set, std::size_t source) {
+        const auto [at, isNew] = position.try_emplace(set.catalogue, kept);
+        if (isNew) {
+            set.nameOrigin = NameOrigin::Source;
+            set.nameSource = source;
+            if (source == 0) {
+                if (&merged[kept] != &set)
+                    merged[kept] = std::move(set);
+            } else {
                 merged.push_back(std::move(set));
-            else if (set.epoch > merged[at->second].epoch)
-                merged[at->second] = std::move(set);
+            }
+            ++kept;
+            return;
         }
-    }
+        ElementSet& known = merged[at->second];
+        if (set.epoch <= known.epoch)
+            return;
+        // A name that changed with whichever source was fresher would rename the box's
+        // satellite from one day to the next.
+        set.name = std::move(known.name);
+        set.nameOrigin = known.nameOrigin;
+        set.nameSource = known.nameSource;
+        known = std::move(set);
+    };
+    for (std::size_t i = 0; i < firstCount; ++i)
+        add(merged[i], 0);
+    merged.resize(kept);
+    for (std::size_t source = 1; source < sources.size(); ++source)
+        for (ElementSet& set : sources[source])
+            add(set, source);
     return merged;
 }
 

@@ -1,6 +1,8 @@
 #include "source_fetch.h"
 
+#include "answer_sets.h"
 #include "ascii_text.h"
+#include "element_file.h"
 
 namespace zvu::fetch {
 
@@ -44,7 +46,7 @@ CheckedCopy checkedCopy(CacheLoad load, std::int64_t now) {
     copy.damage = std::move(load.damage);
     if (!load.answer)
         return copy;
-    ParsedSets parsed = parseElementSets(load.answer->body, now);
+    ParsedSets parsed = parseAnswer(load.answer->body, now).parsed;
     if (parsed.cut)
         copy.damage = "it ends within a line";
     else if (parsed.sets.empty())
@@ -116,7 +118,8 @@ SourceResult fetchSource(const SourceRequest& request, const SourceCache& cache,
                           "the answer is a web page (" + status + ", Content-Type " +
                               *response.contentType + "), not element data");
 
-        ParsedSets parsed = parseElementSets(response.body, request.now);
+        // The form is told by the content: neither the URL nor the Content-Type says it.
+        ParsedSets parsed = parseAnswer(response.body, request.now).parsed;
         if (parsed.cut)
             return failed(SourceResult::Kind::Failed, "answer cut short: its " +
                                                           sizeOf(response.body.size()) +
@@ -133,13 +136,17 @@ SourceResult fetchSource(const SourceRequest& request, const SourceCache& cache,
             return fresh;
         }
         fresh.kind = SourceResult::Kind::Fresh;
-        fresh.sets = std::move(parsed.sets);
+        // The copy keeps the checked sets in the two-line form, whatever form the answer had:
+        // a run within the rest then reads them as fast as the plainest answer, and the
+        // answer's own bytes are not held beside its sets.
+        response.body = std::string();
         fresh.toStore = CachedAnswer{request.url,
                                      response.etag,
                                      response.lastModified,
                                      request.now,
-                                     std::move(response.body),
+                                     elementFileText(parsed.sets),
                                      {}};
+        fresh.sets = std::move(parsed.sets);
         return fresh;
     }();
     result.cacheDamage = std::move(copy.damage);

@@ -46,8 +46,8 @@ struct SourceResult {
     std::int64_t cachedAge = 0; // seconds (Kind::Cached)
     // Why the cached copy was not taken (cut, changed, no valid set); it is to be dropped.
     std::optional<std::string> cacheDamage;
-    // What the cache is to hold now: a new answer, or (renewOnly, after a 304) the stored
-    // one with its new time and validators.
+    // What the cache is to hold now: a new answer's sets, or (renewOnly, after a 304) the
+    // stored copy with its new time and validators.
     std::optional<CachedAnswer> toStore;
     bool renewOnly = false;
 
@@ -60,7 +60,8 @@ struct SourceResult {
 // copy is taken without asking; otherwise the request carries the copy's validators and a
 // 304 takes the copy. A copy is read as an answer is (its stored length and digest, then
 // the sets in it); one that fails counts as none. Only a whole answer with at least one
-// valid set is offered to the cache: never a refusal, an error, a page or a cut answer.
+// valid set is offered to the cache: never a refusal, an error, a page or a cut answer; it
+// is kept as its checked sets in the two-line form (elementFileText), whatever its form.
 SourceResult fetchSource(const SourceRequest& request, const SourceCache& cache,
                          const HttpGet& http);
 

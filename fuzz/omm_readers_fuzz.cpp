@@ -76,8 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<zvu::fetch::OmmRecord> records;
     for (const ElementSet& set : parsed.sets) {
         checkSet(set);
-        twoLine += set.name + "\n" + set.line1 + "\n" + set.line2 + "\n";
-        records.push_back(zvu::test::ommFromTwoLines(set.name, set.line1, set.line2));
+        const std::string line1(set.line1);
+        const std::string line2(set.line2);
+        twoLine += set.name + "\n" + line1 + "\n" + line2 + "\n";
+        records.push_back(zvu::test::ommFromTwoLines(set.name, line1, line2));
     }
     const ParsedSets reread = zvu::fetch::parseElementSets(twoLine, kNow);
     ZVU_FUZZ_CHECK(reread.dropped.empty() && sameLines(reread.sets, parsed.sets));

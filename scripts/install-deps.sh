@@ -25,6 +25,7 @@ packages=(
     minicom desktop-file-utils librsvg2-bin util-linux procps
     dpkg-dev file lintian appstream man-db
     libcurl4-openssl-dev libssl-dev python3 openssl
+    curl time
     nlohmann-json3-dev
 )
 if [ -n "$windows" ]; then

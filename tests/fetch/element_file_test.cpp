@@ -52,6 +52,21 @@ TEST_F(ElementFile, TextIsNameAndLinesWithCrLf) {
     EXPECT_EQ(fetch::elementFileName(366), "orbs366n.ele");
 }
 
+// A run tells an unchanged file without making its text: only the very bytes count.
+TEST_F(ElementFile, TheTextIsToldByItsBytesOnly) {
+    const auto sets = parseAtFixtureTime(setText("AO-07") + setText("UO-11", "14781")).sets;
+    const std::string text = fetch::elementFileText(sets);
+    EXPECT_TRUE(fetch::isElementFileText(text, sets));
+    EXPECT_TRUE(fetch::isElementFileText("", {}));
+    std::string lastByte = text;
+    lastByte.back() = '\r';
+    for (const std::string& other : {text + "\r\n", text.substr(0, text.size() - 1), lastByte,
+                                     "AO-07\n" + text.substr(7), std::string()}) {
+        SCOPED_TRACE(other.size());
+        EXPECT_FALSE(fetch::isElementFileText(other, sets));
+    }
+}
+
 TEST_F(ElementFile, WritesAndReplacesLeavingNoTemporaryFile) {
     const auto first = writer.write("orbs359n.ele", "one\r\n", 7);
     ASSERT_TRUE(first.ok) << first.error;

@@ -211,6 +211,32 @@ TEST(ElementSets, NamesAreCutToTheNameFieldAndABomIsSkipped) {
     EXPECT_EQ(parsed.notes[1].line, 10);
 }
 
+// One public source's three-line form marks each name line with "0 "; the box must not show it,
+// and a name the element file holds must read back as itself.
+TEST(ElementSets, TheThreeLineMarkIsNoPartOfTheName) {
+    const struct {
+        std::string sent;
+        const char* name;
+    } cases[] = {
+        {"0 ISS (ZARYA)", "ISS (ZARYA)"},
+        {"0  AO-07 ", "AO-07"},
+        {"0 0 UO-11", "UO-11"},
+        {"0 1 X", "0 1 X"}, // without the mark it would read as a line 1
+        {"0", "0"},
+        {"10 AB", "10 AB"},
+        {"0 " + std::string(30, 'N'), "NNNNNNNNNNNNNNNNNNNNNNNN"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent);
+        const fetch::ParsedSets parsed = parseAtFixtureTime(setText(c.sent));
+        ASSERT_EQ(parsed.sets.size(), 1u);
+        EXPECT_EQ(parsed.sets[0].name, c.name);
+        const fetch::ParsedSets reread = parseAtFixtureTime(fetch::elementFileText(parsed.sets));
+        ASSERT_EQ(reread.sets.size(), 1u);
+        EXPECT_EQ(reread.sets[0].name, c.name);
+    }
+}
+
 // Sets sent without name lines (line 1 and line 2 only) are counted, not reported one by one.
 TEST(ElementSets, SetsWithoutNameLinesAreCountedNotRead) {
     std::string text;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 namespace zvu::test {
@@ -87,6 +88,36 @@ TEST(FetchSettings, AKeepThatIsNoPositiveWholeNumberWarnsAndKeepsSeven) {
         EXPECT_EQ(settings.keep, files) << keep;
         EXPECT_TRUE(settings.warnings.empty()) << keep;
     }
+}
+
+TEST(FetchSettings, NamesTakeAnyFormOfTheNumberAndOnlyNamesTheBoxCanShow) {
+    TempConfig config;
+    config.writeIni("[Names]\r\n7530=AO-07\r\n014781 = \"UO-11\"\r\n270446=ZO-126\r\n"
+                    "A0001=NEW-1\r\n07530=OSCAR 7\r\nAO-07=OSCAR 7\r\n"
+                    "22222=" +
+                    std::string(25, 'N') +
+                    "\r\n33333=CAF\xC3\x89\r\n44444=\r\n55555=1 NOT A NAME\r\n"
+                    "66666=0 MARKED\r\n[Fetch]\r\nSource1=http://a/\r\n");
+    const fetch::FetchSettings settings = fetch::readFetchSettings("ZVU.INI");
+    EXPECT_EQ(settings.names, (std::unordered_map<std::string, std::string>{
+                                  {"7530", "AO-07"},
+                                  {"14781", "UO-11"},
+                                  {"T0446", "ZO-126"},
+                                  {"A0001", "NEW-1"},
+                              }));
+    EXPECT_EQ(settings.sourceKeys, Strings{"Source1"});
+    EXPECT_EQ(
+        settings.warnings,
+        (Strings{"[Names] names satellite 7530 twice, as 7530 and as 07530; the first is used",
+                 "[Names] has a key that is no catalogue number, 'AO-07' (keys are numbers "
+                 "such as 7530, 07530, 270446 or T0446); it is left out",
+                 "[Names] 22222: a name has at most 24 characters, not 25; it is not used",
+                 "[Names] 33333: a name holds only printable ASCII characters; it is not used",
+                 "[Names] 44444: a name cannot be empty; it is not used",
+                 "[Names] 55555: a name starting with \"1 \" would not read back as a name; "
+                 "it is not used",
+                 "[Names] 66666: a name starting with \"0 \" would not read back as a name; "
+                 "it is not used"}));
 }
 
 TEST(SatelliteList, ParsesOrNamesTheBadItem) {

@@ -41,7 +41,8 @@ TEST(OmmRoundTrip, EveryCommittedSetComesBackUnchangedFromCsvAndJson) {
         ASSERT_TRUE(original.dropped.empty());
         std::vector<fetch::OmmRecord> records;
         for (const fetch::ElementSet& set : original.sets)
-            records.push_back(ommFromTwoLines(set.name, set.line1, set.line2));
+            records.push_back(
+                ommFromTwoLines(set.name, std::string(set.line1), std::string(set.line2)));
         EXPECT_EQ(records.back().noradCatId, "270446");
 
         struct Form {

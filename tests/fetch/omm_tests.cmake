@@ -5,14 +5,19 @@ set(zvu_omm_test_sources
     ${CMAKE_CURRENT_LIST_DIR}/omm_conversion_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/omm_readers_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/omm_round_trip_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/omm_writer.cpp
 )
+# Two-line sets written as OMM answers by rules of their own, for the readers' tests and the
+# program's.
+add_library(zvu_omm_writer STATIC ${CMAKE_CURRENT_LIST_DIR}/omm_writer.cpp)
+target_include_directories(zvu_omm_writer PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(zvu_omm_writer PUBLIC zvu_fetch)
+set_target_properties(zvu_omm_writer PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 if(WIN32)
     set(zvu_omm_test windows_omm_test)
 else()
     set(zvu_omm_test omm_test)
 endif()
-zvu_add_test(${zvu_omm_test} SOURCES ${zvu_omm_test_sources} LIBS zvu_fetch)
+zvu_add_test(${zvu_omm_test} SOURCES ${zvu_omm_test_sources} LIBS zvu_fetch zvu_omm_writer)
 target_include_directories(${zvu_omm_test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_compile_definitions(${zvu_omm_test} PRIVATE
     ZVU_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples/keps")

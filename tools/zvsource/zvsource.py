@@ -10,7 +10,8 @@ It listens on 127.0.0.1 only and serves files and scripted answers:
 --port        the port (0, the default: a free one)
 --root        files of DIR are served at /<name>, with Content-Length, a strong ETag (a hash
               of the content) and Last-Modified (the file's mtime); a matching If-None-Match,
-              or an If-Modified-Since not older than the file, is answered 304
+              or an If-Modified-Since not older than the file, is answered 304; .csv files
+              as text/csv, .json as application/json, the rest as text/plain
 --routes      scripted answers by path, read again on every request (a test may rewrite it)
 --log         one JSON line per request, flushed at once:
               {"method": "GET", "path": "/a.txt", "User-Agent": "...",
@@ -78,6 +79,8 @@ import zlib
 # A socket write or read that blocks longer than this ends the connection.
 SOCKET_TIMEOUT = 30
 ENDLESS_LINE = b"ZVU ENDLESS TEST OBJECT\r\n"
+# A served file's Content-Type by its extension, as the public sources label their forms.
+CONTENT_TYPES = {".csv": "text/csv", ".json": "application/json"}
 
 
 class Source:
@@ -215,7 +218,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             return
         self.send_response(200)
-        self.send_header("Content-Type", "text/plain")
+        self.send_header("Content-Type",
+                         CONTENT_TYPES.get(os.path.splitext(name)[1].lower(), "text/plain"))
         self.send_header("Content-Length", str(len(content)))
         for header in validators:
             self.send_header(*header)
