@@ -90,7 +90,7 @@ FileNames readNewestSets(NewestFile& newest,
     readElementSets(newest.bytes, now, findings, [&](CheckedSet& set) {
         if (!satellites || chosen.contains(set.catalogue))
             ++newest.chosenSets;
-        names.try_emplace(catalogueNumber(set.catalogue).value_or(0), set.name);
+        names.add(catalogueNumber(set.catalogue).value_or(0), set.name);
     });
     return names;
 }
