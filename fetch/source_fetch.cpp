@@ -54,6 +54,9 @@ CheckedCopy checkedCopy(CacheLoad load, std::int64_t now) {
     else {
         copy.answer = std::move(load.answer);
         copy.sets = std::move(parsed.sets);
+        // Read into sets, the bytes are not needed again: a renewal records only their length
+        // and digest, and they must not be held beside a new answer.
+        copy.answer->body = std::string();
     }
     return copy;
 }
@@ -145,6 +148,7 @@ SourceResult fetchSource(const SourceRequest& request, const SourceCache& cache,
                                      response.lastModified,
                                      request.now,
                                      elementFileText(parsed.sets),
+                                     {},
                                      {}};
         fresh.sets = std::move(parsed.sets);
         return fresh;
