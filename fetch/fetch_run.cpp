@@ -255,7 +255,7 @@ Decision judgeAndWrite(const Run& run, std::vector<ElementSet> sets) {
         }
     }
     if (newest) // compared: a large file need not stay beside the text that replaces it
-        newest->bytes = std::string();
+        std::string().swap(newest->bytes); // assigning an empty string would keep the buffer
     const std::size_t frequencyLineCount = frequencyLines(run.settings.elementPath);
     const std::string uploadWords =
         durationWords(uploadDuration(sets.size(), frequencyLineCount)) + " to upload";
