@@ -1,7 +1,6 @@
 #include "decimal_text.h"
 
-#include "ascii_text.h"
-
+#include <algorithm>
 #include <cstddef>
 
 namespace zvu::fetch {
@@ -15,10 +14,17 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
 } // namespace
 
 std::optional<Decimal> parseDecimal(std::string_view text) {
-    text = platform::trimmedBlanks(text);
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
     Decimal value;
     std::size_t at = 0;
     if (at < text.size() && (text[at] == '+' || text[at] == '-'))
@@ -54,16 +60,29 @@ std::optional<Decimal> parseDecimal(std::string_view text) {
     if (at != text.size())
         return std::nullopt;
     // The significant digits: leading zeros only move nothing, trailing ones only the scale.
-    std::string digits;
-    digits.reserve(integerDigits.size() + fractionDigits.size());
-    digits.append(integerDigits).append(fractionDigits);
-    const std::size_t first = digits.find_first_not_of('0');
-    if (first == std::string::npos)
+    // They are taken from the two runs of digits as if joined, without joining them first.
+    const std::size_t whole = integerDigits.size();
+    const std::size_t total = whole + fractionDigits.size();
+    const auto digitAt = [&](std::size_t i) {
+        return i < whole ? integerDigits[i] : fractionDigits[i - whole];
+    };
+    std::size_t first = 0;
+    while (first < total && digitAt(first) == '0')
+        ++first;
+    if (first == total)
         return value.negative ? Decimal{true, {}, 0} : Decimal{};
-    const std::size_t last = digits.find_last_not_of('0');
-    const auto trailingZeros = static_cast<long long>(digits.size() - 1 - last);
-    digits.erase(last + 1);
-    digits.erase(0, first);
+    std::size_t end = total;
+    while (digitAt(end - 1) == '0')
+        --end;
+    std::string digits;
+    digits.reserve(end - first);
+    if (first < whole)
+        digits.append(integerDigits.substr(first, std::min(end, whole) - first));
+    if (end > whole) {
+        const std::size_t from = std::max(first, whole) - whole;
+        digits.append(fractionDigits.substr(from, end - whole - from));
+    }
+    const auto trailingZeros = static_cast<long long>(total - end);
     long long scale = exponent - static_cast<long long>(fractionDigits.size()) + trailingZeros;
     if (scale > kExponentBound)
         scale = kExponentBound;

@@ -17,8 +17,10 @@ public:
 
     ElementLine() { m_chars.fill(' '); }
     // The first kSize characters of line (blanks where it is shorter: a checked line is not).
-    explicit ElementLine(std::string_view line) : ElementLine() {
-        std::copy_n(line.begin(), std::min(line.size(), kSize), m_chars.begin());
+    explicit ElementLine(std::string_view line) {
+        const std::size_t size = std::min(line.size(), kSize);
+        std::copy_n(line.begin(), size, m_chars.begin());
+        std::fill(m_chars.begin() + static_cast<std::ptrdiff_t>(size), m_chars.end(), ' ');
     }
 
     static constexpr std::size_t size() { return kSize; }

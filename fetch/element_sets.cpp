@@ -155,8 +155,24 @@ std::optional<Epoch> parseEpoch(std::string_view field) {
                  yearStart + (day - 1) * std::int64_t{86400} + fraction * 864 / 1000000};
 }
 
-// Why one element line fails on its own, or nothing; its catalogue key in key. The text is
-// made only for a line that fails: most do not.
+// Whether line passes every check lineFault makes but the catalogue number's, in one pass:
+// branch-free over bytes, so the compiler takes the line in vector steps. It runs for both
+// lines of every set of an answer, of a copy and of the newest file.
+bool wellFormedLine(std::string_view line, char number) {
+    if (line.size() != kLineLength || line[0] != number || line[1] != ' ' || !isDigit(line[68]))
+        return false;
+    unsigned char nonPrintable = 0;
+    unsigned short sum = 0; // at most 68 x 9
+    for (std::size_t i = 0; i < kLineLength - 1; ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        nonPrintable |= static_cast<unsigned char>(static_cast<unsigned char>(c - 0x20) > 0x5e);
+        const auto digit = static_cast<unsigned char>(c - '0');
+        sum = static_cast<unsigned short>(sum + (digit < 10 ? digit : c == '-'));
+    }
+    return nonPrintable == 0 && line[68] - '0' == sum % 10;
+}
+
+// Why one element line fails on its own, or nothing; its catalogue key in key.
 std::optional<std::string> lineFault(std::string_view line, char number, std::string& key) {
     const auto which = [number] { return std::string("line ") + number; };
     if (!printableAscii(line))
@@ -213,18 +229,21 @@ std::optional<std::string> nameLineFault(std::string_view name) {
 }
 
 int elementChecksum(std::string_view line) {
-    int sum = 0;
-    for (const char c : line.substr(0, 68)) {
-        if (isDigit(c))
-            sum += c - '0';
-        else if (c == '-')
-            sum += 1;
+    unsigned sum = 0;
+    for (const char ch : line.substr(0, 68)) {
+        const auto c = static_cast<unsigned char>(ch);
+        const auto digit = static_cast<unsigned char>(c - '0');
+        sum += digit < 10 ? digit : c == '-';
     }
-    return sum % 10;
+    return static_cast<int>(sum % 10);
 }
 
-void readElementSets(std::string_view text, std::int64_t now, ParsedSets& findings,
-                     const std::function<void(CheckedSet&)>& take) {
+namespace {
+
+// readElementSets for any taker: the list of a whole answer is made without a call through
+// std::function for each set.
+template <typename Take>
+void readSets(std::string_view text, std::int64_t now, ParsedSets& findings, Take&& take) {
     if (text.starts_with(kByteOrderMark))
         text.remove_prefix(kByteOrderMark.size());
     findings.cut = !text.empty() && text.back() != '\n';
@@ -272,14 +291,22 @@ void readElementSets(std::string_view text, std::int64_t now, ParsedSets& findin
             drop(name.fault);
             continue;
         }
-        std::string key2;
-        std::optional<std::string> fault = lineFault(set.line1, '1', set.catalogue);
-        if (!fault)
-            fault = lineFault(set.line2, '2', key2);
-        if (!fault && set.catalogue != key2)
-            fault = "the catalogue numbers differ: line 1 has " +
-                    std::string(platform::trimmedBlanks(set.line1.substr(2, 5))) + ", line 2 " +
-                    std::string(platform::trimmedBlanks(set.line2.substr(2, 5)));
+        std::optional<std::string> fault;
+        // Most sets pass as they are: both lines whole and the same number in the same
+        // columns. Any other set takes the checks one by one, which say what fails.
+        const bool usual = wellFormedLine(set.line1, '1') && wellFormedLine(set.line2, '2') &&
+                           set.line1.substr(2, 5) == set.line2.substr(2, 5) &&
+                           !(set.catalogue = catalogueKey(set.line1.substr(2, 5))).empty();
+        if (!usual) {
+            std::string key2;
+            fault = lineFault(set.line1, '1', set.catalogue);
+            if (!fault)
+                fault = lineFault(set.line2, '2', key2);
+            if (!fault && set.catalogue != key2)
+                fault = "the catalogue numbers differ: line 1 has " +
+                        std::string(platform::trimmedBlanks(set.line1.substr(2, 5))) + ", line 2 " +
+                        std::string(platform::trimmedBlanks(set.line2.substr(2, 5)));
+        }
         if (!fault) {
             const std::string_view field = set.line1.substr(18, 14);
             const std::optional<Epoch> epoch = parseEpoch(field);
@@ -302,11 +329,23 @@ void readElementSets(std::string_view text, std::int64_t now, ParsedSets& findin
     }
 }
 
+} // namespace
+
+void readElementSets(std::string_view text, std::int64_t now, ParsedSets& findings,
+                     const std::function<void(CheckedSet&)>& take) {
+    readSets(text, now, findings, take);
+}
+
 ParsedSets parseElementSets(std::string_view text, std::int64_t now) {
     ParsedSets result;
     // No set takes fewer bytes than two lines, a one-letter name and their ends.
     result.sets.reserve(text.size() / (2 * ElementLine::kSize + 4));
-    readElementSets(text, now, result, [&result](CheckedSet& set) {
+    parseElementSetsInto(text, now, result);
+    return result;
+}
+
+void parseElementSetsInto(std::string_view text, std::int64_t now, ParsedSets& result) {
+    readSets(text, now, result, [&result](CheckedSet& set) {
         if (set.nameCut)
             result.notes.push_back(SetNote{set.line, std::string(set.sentName),
                                            "name cut to " + std::to_string(kNameLength) +
@@ -315,7 +354,6 @@ ParsedSets parseElementSets(std::string_view text, std::int64_t now) {
                                          ElementLine(set.line2), std::move(set.catalogue),
                                          set.epoch});
     });
-    return result;
 }
 
 } // namespace zvu::fetch

@@ -78,6 +78,10 @@ struct ParsedSets {
 // reported.
 ParsedSets parseElementSets(std::string_view text, std::int64_t now);
 
+// parseElementSets adding to result's lists, whose storage a reader that checks one set at a
+// time keeps from set to set.
+void parseElementSetsInto(std::string_view text, std::int64_t now, ParsedSets& result);
+
 // One set that passed the checks, as views of the text it was read from.
 struct CheckedSet {
     int line = 0;              // 1-based number of its name line

@@ -90,7 +90,7 @@ FileNames readNewestSets(NewestFile& newest,
     readElementSets(newest.bytes, now, findings, [&](CheckedSet& set) {
         if (!satellites || chosen.contains(set.catalogue))
             ++newest.chosenSets;
-        names.try_emplace(catalogueNumber(set.catalogue).value_or(0), set.name);
+        names.add(catalogueNumber(set.catalogue).value_or(0), set.name);
     });
     return names;
 }
@@ -255,7 +255,7 @@ Decision judgeAndWrite(const Run& run, std::vector<ElementSet> sets) {
         }
     }
     if (newest) // compared: a large file need not stay beside the text that replaces it
-        newest->bytes = std::string();
+        std::string().swap(newest->bytes); // assigning an empty string would keep the buffer
     const std::size_t frequencyLineCount = frequencyLines(run.settings.elementPath);
     const std::string uploadWords =
         durationWords(uploadDuration(sets.size(), frequencyLineCount)) + " to upload";

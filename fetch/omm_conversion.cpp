@@ -38,20 +38,37 @@ int digitsValue(std::string_view text) {
     return value;
 }
 
-// value as at least width decimal digits, zeros in front.
-std::string zeroPadded(std::uint64_t value, std::size_t width) {
-    char buffer[20];
-    std::size_t size = 0;
+// The decimal digits of value, at least width of them (zeros in front), written to the end
+// of buffer; gives where they start. The fields are built in place: a catalogue of tens of
+// thousands of records makes no string per field.
+char* decimalDigits(std::uint64_t value, std::size_t width, char* end) {
+    char* at = end;
     do {
-        buffer[sizeof buffer - ++size] = static_cast<char>('0' + value % 10);
+        *--at = static_cast<char>('0' + value % 10);
         value /= 10;
     } while (value != 0);
-    std::string digits(size < width ? width - size : 0, '0');
-    return digits.append(buffer + sizeof buffer - size, size);
+    while (static_cast<std::size_t>(end - at) < width)
+        *--at = '0';
+    return at;
 }
 
-std::string rightAligned(const std::string& text, std::size_t width) {
-    return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+// value as at least width decimal digits, zeros in front.
+void appendZeroPadded(std::string& line, std::uint64_t value, std::size_t width) {
+    char buffer[24];
+    char* const end = buffer + sizeof buffer;
+    const char* const digits = decimalDigits(value, width, end);
+    line.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// value in decimal, blanks in front to width columns.
+void appendRightAligned(std::string& line, std::uint64_t value, std::size_t width) {
+    char buffer[24];
+    char* const end = buffer + sizeof buffer;
+    const char* const digits = decimalDigits(value, 0, end);
+    const auto size = static_cast<std::size_t>(end - digits);
+    if (size < width)
+        line.append(width - size, ' ');
+    line.append(digits, size);
 }
 
 // A value from outside, fit to be quoted in a reason: short, printable.
@@ -70,14 +87,12 @@ class TwoLineWriter {
 public:
     explicit TwoLineWriter(const OmmRecord& record) : m_record(record) {}
 
-    OmmConversion write() {
-        OmmConversion result;
-        TwoLineText lines;
+    // The lines into lines; the problem when the record has no two-line form.
+    bool write(TwoLineText& lines, std::string& problem) {
         if (name(lines.name) && firstLine(lines.line1) && secondLine(lines.line2))
-            result.lines = std::move(lines);
-        else
-            result.problem = m_problem;
-        return result;
+            return true;
+        problem = std::move(m_problem);
+        return false;
     }
 
 private:
@@ -131,9 +146,15 @@ private:
         if (!scaled || *scaled > most || (value->negative && *scaled != 0))
             return outOfRange(fieldName, text, range);
         const std::uint64_t unit = kPowersOfTen[decimals];
-        line += rightAligned(std::to_string(*scaled / unit) + "." +
-                                 zeroPadded(*scaled % unit, static_cast<std::size_t>(decimals)),
-                             width);
+        char buffer[48];
+        char* const end = buffer + sizeof buffer;
+        char* at = decimalDigits(*scaled % unit, static_cast<std::size_t>(decimals), end);
+        *--at = '.';
+        at = decimalDigits(*scaled / unit, 0, at);
+        const auto size = static_cast<std::size_t>(end - at);
+        if (size < width)
+            line.append(width - size, ' ');
+        line.append(at, size);
         return true;
     }
 
@@ -183,10 +204,12 @@ private:
                      id[4] == '-' && allDigits(id.substr(5, 3));
         for (const char c : piece)
             valid = valid && c >= 'A' && c <= 'Z';
-        const std::string written =
-            valid ? std::string(id.substr(2, 2)) + std::string(id.substr(5, 3)) + std::string(piece)
-                  : std::string();
-        line += written + std::string(8 - written.size(), ' ');
+        if (!valid) {
+            line.append(8, ' ');
+            return;
+        }
+        line.append(id.substr(2, 2)).append(id.substr(5, 3)).append(piece);
+        line.append(3 - piece.size(), ' ');
     }
 
     // YYYY-MM-DDTHH:MM:SS[.ffffff] in UTC (a closing Z allowed) as YYDDD.DDDDDDDD.
@@ -238,9 +261,10 @@ private:
         if (year < 1957 || year > 2056)
             return fail("EPOCH '" + shown(text) +
                         "' is outside the years a two-line set can hold (1957 to 2056)");
-        line += zeroPadded(static_cast<std::uint64_t>(year % 100), 2) +
-                zeroPadded(static_cast<std::uint64_t>(dayOfTheYear), 3) + "." +
-                zeroPadded(dayFraction, 8);
+        appendZeroPadded(line, static_cast<std::uint64_t>(year % 100), 2);
+        appendZeroPadded(line, static_cast<std::uint64_t>(dayOfTheYear), 3);
+        line += '.';
+        appendZeroPadded(line, dayFraction, 8);
         return true;
     }
 
@@ -254,7 +278,7 @@ private:
             return outOfRange("MEAN_MOTION_DOT", m_record.meanMotionDot, "-.99999999 to .99999999");
         line += value->negative && *scaled != 0 ? '-' : ' ';
         line += '.';
-        line += zeroPadded(*scaled, 8);
+        appendZeroPadded(line, *scaled, 8);
         return true;
     }
 
@@ -286,7 +310,7 @@ private:
             }
         }
         line += value->negative ? '-' : ' ';
-        line += zeroPadded(mantissa, 5);
+        appendZeroPadded(line, mantissa, 5);
         line += exponent < 0 ? '-' : '+';
         line += static_cast<char>('0' + (exponent < 0 ? -exponent : exponent));
         return true;
@@ -324,13 +348,15 @@ private:
             integer("ELEMENT_SET_NO", m_record.elementSetNo, 9999, "0 to 9999");
         if (!setNumber)
             return false;
-        line += rightAligned(std::to_string(*setNumber), 4);
+        appendRightAligned(line, *setNumber, 4);
         line += static_cast<char>('0' + elementChecksum(line));
         return true;
     }
 
     bool secondLine(std::string& line) {
-        line = "2 " + m_catalogue + " ";
+        line = "2 ";
+        line += m_catalogue;
+        line += ' ';
         if (!fixed(line, "INCLINATION", m_record.inclination, 4, 8, 1800000, "0 to 180"))
             return false;
         line += ' ';
@@ -343,7 +369,8 @@ private:
         const std::optional<std::uint64_t> digits = scaledMagnitude(*eccentricity, 7);
         if (!digits || *digits >= kPowersOfTen[7] || (eccentricity->negative && *digits != 0))
             return outOfRange("ECCENTRICITY", m_record.eccentricity, "0 to .9999999");
-        line += zeroPadded(*digits, 7) + " ";
+        appendZeroPadded(line, *digits, 7);
+        line += ' ';
         if (!fixed(line, "ARG_OF_PERICENTER", m_record.argOfPericenter, 4, 8, 3600000, "0 to 360"))
             return false;
         line += ' ';
@@ -357,7 +384,7 @@ private:
         if (!revolutions)
             return false;
         // The field holds the revolution number's last five digits.
-        line += rightAligned(std::to_string(*revolutions % 100000), 5);
+        appendRightAligned(line, *revolutions % 100000, 5);
         line += static_cast<char>('0' + elementChecksum(line));
         return true;
     }
@@ -370,7 +397,15 @@ private:
 } // namespace
 
 OmmConversion toTwoLines(const OmmRecord& record) {
-    return TwoLineWriter(record).write();
+    OmmConversion result;
+    TwoLineText lines;
+    if (writeTwoLines(record, lines, result.problem))
+        result.lines = std::move(lines);
+    return result;
+}
+
+bool writeTwoLines(const OmmRecord& record, TwoLineText& lines, std::string& problem) {
+    return TwoLineWriter(record).write(lines, problem);
 }
 
 } // namespace zvu::fetch

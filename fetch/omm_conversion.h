@@ -28,4 +28,8 @@ struct OmmConversion {
 // form; only OBJECT_ID may be missing or of another form (its columns then stay blank).
 OmmConversion toTwoLines(const OmmRecord& record);
 
+// toTwoLines into lines, whose storage a reader keeps from one record to the next: false, with
+// the problem, when the record has no two-line form (lines then hold nothing of use).
+bool writeTwoLines(const OmmRecord& record, TwoLineText& lines, std::string& problem);
+
 } // namespace zvu::fetch

@@ -31,38 +31,61 @@ std::string reportedName(const OmmRecord& record) {
     return result;
 }
 
-void addRecord(ParsedSets& result, const OmmRecord& record, std::int64_t now) {
-    const auto drop = [&](std::string reason) {
-        result.dropped.push_back(DroppedSet{record.line, reportedName(record), std::move(reason)});
-    };
-    if (!record.problem.empty())
-        return drop(record.problem);
-    OmmConversion converted = toTwoLines(record);
-    if (!converted.lines)
-        return drop(std::move(converted.problem));
-    // The written set meets the very checks a set fetched in the two-line form meets.
-    const TwoLineText& lines = *converted.lines;
-    ParsedSets checked =
-        parseElementSets(lines.name + "\n" + lines.line1 + "\n" + lines.line2 + "\n", now);
-    if (checked.sets.size() == 1 && checked.dropped.empty()) {
-        result.sets.push_back(std::move(checked.sets.front()));
-        for (SetNote& note : checked.notes) { // a name cut to fit, say
-            note.line = record.line;
-            result.notes.push_back(std::move(note));
+// Turns records into checked sets; what it needs for one record is kept for the next, so a
+// catalogue of tens of thousands costs no heap block per record but its set's name.
+class RecordChecker {
+public:
+    RecordChecker(ParsedSets& result, std::int64_t now) : m_result(result), m_now(now) {}
+
+    void add(const OmmRecord& record) {
+        const auto drop = [&](std::string reason) {
+            m_result.dropped.push_back(
+                DroppedSet{record.line, reportedName(record), std::move(reason)});
+        };
+        if (!record.problem.empty())
+            return drop(record.problem);
+        std::string problem;
+        if (!writeTwoLines(record, m_lines, problem))
+            return drop(std::move(problem));
+        // The written set meets the very checks a set fetched in the two-line form meets.
+        m_text.clear();
+        m_text.append(m_lines.name).append(1, '\n');
+        m_text.append(m_lines.line1).append(1, '\n');
+        m_text.append(m_lines.line2).append(1, '\n');
+        m_checked.sets.clear();
+        m_checked.dropped.clear();
+        m_checked.notes.clear();
+        m_checked.namelessSets = 0;
+        parseElementSetsInto(m_text, m_now, m_checked);
+        if (m_checked.sets.size() == 1 && m_checked.dropped.empty()) {
+            m_result.sets.push_back(std::move(m_checked.sets.front()));
+            for (SetNote& note : m_checked.notes) { // a name cut to fit, say
+                note.line = record.line;
+                m_result.notes.push_back(std::move(note));
+            }
+            return;
         }
-        return;
+        drop("the set does not read back as written" +
+             (m_checked.dropped.empty() ? std::string() : ": " + m_checked.dropped.front().reason));
     }
-    drop("the set does not read back as written" +
-         (checked.dropped.empty() ? std::string() : ": " + checked.dropped.front().reason));
-}
+
+private:
+    ParsedSets& m_result;
+    std::int64_t m_now;
+    TwoLineText m_lines;
+    std::string m_text;
+    ParsedSets m_checked;
+};
 
 } // namespace
 
 ParsedSets parseOmmSets(std::string_view text, OmmEncoding encoding, std::int64_t now) {
     ParsedSets result;
-    const OmmRecordSink sink = [&result, now](OmmRecord&& record) {
-        addRecord(result, record, now);
-    };
+    // Room for more records than the answer can hold, so the list is never moved while it
+    // grows; room not used is never touched.
+    result.sets.reserve(text.size() / (encoding == OmmEncoding::Csv ? 100 : 250));
+    RecordChecker checker(result, now);
+    const OmmRecordSink sink = [&checker](OmmRecord&& record) { checker.add(record); };
     const std::optional<OmmDocumentFault> fault =
         encoding == OmmEncoding::Csv ? readOmmCsv(text, sink) : readOmmJson(text, sink);
     if (fault) { // nothing of a broken document counts, not even what came before the fault

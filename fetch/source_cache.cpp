@@ -142,12 +142,13 @@ CacheLoad SourceCache::load(const std::string& url) const {
         return result;
     }
     result.answer = meta->answer;
+    result.answer->length = body->size();
     result.answer->body = std::move(*body);
     return result;
 }
 
-bool SourceCache::storeMeta(const CachedAnswer& answer, const std::string& digest,
-                            std::string& error) const {
+bool SourceCache::storeMeta(const CachedAnswer& answer, std::size_t length,
+                            const std::string& digest, std::string& error) const {
     if (!recordable(answer, error))
         return false;
     std::string bytes = std::string(kMagic) + "\nurl " + answer.url + "\n";
@@ -156,7 +157,7 @@ bool SourceCache::storeMeta(const CachedAnswer& answer, const std::string& diges
     if (answer.lastModified)
         bytes += "last-modified " + *answer.lastModified + "\n";
     bytes += "answered " + std::to_string(answer.answeredAt) + "\nlength " +
-             std::to_string(answer.body.size()) + "\nsha256 " + digest + "\n";
+             std::to_string(length) + "\nsha256 " + digest + "\n";
     return platform::replaceFile(metaFileFor(answer.url), bytes, error);
 }
 
@@ -169,7 +170,7 @@ bool SourceCache::store(const CachedAnswer& answer, std::string& error) const {
     std::filesystem::remove(baseFor(answer.url), ignored);
     if (!platform::replaceFile(bodyFileFor(answer.url), answer.body, error))
         return false;
-    return storeMeta(answer, platform::sha256Hex(answer.body), error);
+    return storeMeta(answer, answer.body.size(), platform::sha256Hex(answer.body), error);
 }
 
 bool SourceCache::renew(const CachedAnswer& answer, std::string& error) const {
@@ -177,7 +178,7 @@ bool SourceCache::renew(const CachedAnswer& answer, std::string& error) const {
         error = "no stored copy to renew";
         return false;
     }
-    return storeMeta(answer, answer.digest, error);
+    return storeMeta(answer, answer.length, answer.digest, error);
 }
 
 void SourceCache::drop(const std::string& url) const {

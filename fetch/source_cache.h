@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -15,6 +16,9 @@ struct CachedAnswer {
     std::int64_t answeredAt = 0; // seconds since 1970 (UTC) of the source's last answer
     std::string body;
     std::string digest; // SHA-256 of body (hex), as stored; empty until stored or loaded
+    // The stored body's length, as loaded: a renewal records it, so a loaded answer's body
+    // may be let go once read.
+    std::size_t length = 0;
 };
 
 // What a look into the cache found: a copy that passed its checks, or why the one on disk
@@ -42,15 +46,17 @@ public:
     // Replaces the copy (the body first, then its record, each atomically), creating the
     // directory as needed; the digest is computed here, answer.digest is not used.
     bool store(const CachedAnswer& answer, std::string& error) const;
-    // Records a new time and validators for the stored body of a loaded answer.
+    // Records a new time and validators for the stored body of a loaded answer (its length
+    // and digest as loaded; its body is not needed).
     bool renew(const CachedAnswer& answer, std::string& error) const;
     // Removes url's copy (a damaged one, say).
     void drop(const std::string& url) const;
 
 private:
     std::filesystem::path baseFor(const std::string& url) const;
-    // The record of answer's body (its length) with that digest.
-    bool storeMeta(const CachedAnswer& answer, const std::string& digest, std::string& error) const;
+    // The record of answer with its body's length and digest.
+    bool storeMeta(const CachedAnswer& answer, std::size_t length, const std::string& digest,
+                   std::string& error) const;
 
     std::filesystem::path m_directory;
 };

@@ -54,6 +54,9 @@ CheckedCopy checkedCopy(CacheLoad load, std::int64_t now) {
     else {
         copy.answer = std::move(load.answer);
         copy.sets = std::move(parsed.sets);
+        // Read into sets, the bytes are not needed again: a renewal records only their length
+        // and digest, and they must not be held beside a new answer.
+        std::string().swap(copy.answer->body);
     }
     return copy;
 }
@@ -139,12 +142,13 @@ SourceResult fetchSource(const SourceRequest& request, const SourceCache& cache,
         // The copy keeps the checked sets in the two-line form, whatever form the answer had:
         // a run within the rest then reads them as fast as the plainest answer, and the
         // answer's own bytes are not held beside its sets.
-        response.body = std::string();
+        std::string().swap(response.body);
         fresh.toStore = CachedAnswer{request.url,
                                      response.etag,
                                      response.lastModified,
                                      request.now,
                                      elementFileText(parsed.sets),
+                                     {},
                                      {}};
         fresh.sets = std::move(parsed.sets);
         return fresh;

@@ -7,7 +7,7 @@
 namespace zvu::platform {
 
 // The SHA-256 digest of bytes as 64 lowercase hexadecimal digits, computed by the system's
-// own implementation (OpenSSL's on Linux, CNG's on Windows). Empty when that fails, which
+// own implementation (Nettle's on Linux, CNG's on Windows). Empty when that fails, which
 // a caller treats as a digest that matches nothing.
 std::string sha256Hex(std::string_view bytes);
 

@@ -24,7 +24,7 @@ packages=(
     clang libclang-rt-14-dev clang-format
     minicom desktop-file-utils librsvg2-bin util-linux procps
     dpkg-dev file lintian appstream man-db
-    libcurl4-openssl-dev libssl-dev python3 openssl
+    libcurl4-openssl-dev libssl-dev nettle-dev python3 openssl
     curl time
     nlohmann-json3-dev
 )
@@ -43,7 +43,7 @@ if [ -n "$arm" ]; then
     for target in "${arm_architectures[@]}"; do
         packages+=(
             "qt6-base-dev:$target" "qt6-qpa-plugins:$target" "libgl-dev:$target"
-            "libcurl4-openssl-dev:$target" "libssl-dev:$target"
+            "libcurl4-openssl-dev:$target" "libssl-dev:$target" "nettle-dev:$target"
             "libgtest-dev:$target" "libgmock-dev:$target"
             "pkgconf:$target"
         )

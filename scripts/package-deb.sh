@@ -51,6 +51,7 @@ ldflags="$("${buildflags[@]}" --get LDFLAGS)"
 
 cmake --preset "$preset" -S "$top" -B "$build" \
     -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
+    -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" \
     -DCMAKE_INSTALL_PREFIX=/usr -DZVU_DEBIAN_PACKAGE=ON >/dev/null
 cmake --build "$build"
 # A package left from an earlier run must not be taken for this one.

@@ -82,6 +82,16 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
         transfer.tooLarge = true;
         return 0; // ends the transfer with a write error
     }
+    if (transfer.body.empty()) {
+        // Room for the announced length at once: grown piece by piece, a large answer is
+        // copied several times over and briefly held twice.
+        curl_off_t announced = -1;
+        if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) ==
+                CURLE_OK &&
+            announced > 0)
+            transfer.body.reserve(static_cast<std::size_t>(std::min<curl_off_t>(
+                announced, static_cast<curl_off_t>(transfer.request.maxBytes))));
+    }
     transfer.body.append(data, bytes);
     return bytes;
 }

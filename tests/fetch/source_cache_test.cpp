@@ -37,7 +37,7 @@ protected:
     fs::path dir = config.root() / "cache" / "zvu";
     fetch::SourceCache cache{dir};
     std::string url = "http://127.0.0.1:1/../../etc/passwd?x=/tmp/y";
-    CachedAnswer answer{url, "\"abc\"", std::nullopt, 1798234932, "abc", {}};
+    CachedAnswer answer{url, "\"abc\"", std::nullopt, 1798234932, "abc", {}, {}};
 };
 
 TEST_F(SourceCache, KeepsTheBodyAndItsRecordNamedByAHashOfTheUrl) {
@@ -123,6 +123,7 @@ TEST_F(SourceCache, ARenewalRewritesOnlyTheRecord) {
     ASSERT_EQ(::stat(cache.bodyFileFor(url).c_str(), &before), 0);
 
     CachedAnswer loaded = *cache.load(url).answer;
+    loaded.body = std::string(); // a run lets the bytes go once it has read them
     loaded.answeredAt += 7200;
     loaded.lastModified = "Fri, 25 Dec 2026 10:00:00 GMT";
     std::string error;

@@ -1,4 +1,5 @@
-// Covers: fetch/main.cpp (the built zvufetch), fetch/, platform/posix/http_client.cpp
+// Covers: fetch/main.cpp (the built zvufetch), fetch/, platform/posix/http_client.cpp,
+// platform/posix/http_on_demand.cpp
 // The built zvufetch against the simulated element source on 127.0.0.1: what it writes,
 // what it asks, what it says and how it ends.
 #include "zvufetch_fixture.h"
@@ -37,6 +38,35 @@ TEST_F(ZvufetchProgram, WritesTheCheckedSetsThenRestsForTwoHours) {
     EXPECT_TRUE(server->requests()[1].ifNoneMatch.has_value());
     EXPECT_TRUE(server->requests()[1].ifModifiedSince.has_value());
     EXPECT_EQ(readFile(keps / name), kGoodFile);
+}
+
+// The HTTP client (libcurl and its tree) is a module loaded on the first request: a copy of
+// the program without it still takes its cached copy, and says why when it must ask.
+TEST_F(ZvufetchProgram, OnlyARunThatAsksASourceLoadsTheHttpModule) {
+    const std::string url = server->url("/good.txt");
+    writeSettings({"Source1=" + url});
+    ASSERT_EQ(run().exitCode, 0);
+    const fs::path alone = config.root() / "alone" / "bin" / "zvufetch";
+    fs::create_directories(alone.parent_path());
+    fs::copy_file(ZVUFETCH_PATH, alone);
+    const auto runAlone = [&](const Strings& arguments) {
+        return runProgram(alone.string(), arguments, {"XDG_CACHE_HOME=" + cache.string()});
+    };
+
+    const ProgramRun cached = runAlone({});
+    EXPECT_EQ(cached.exitCode, 0) << cached.err;
+    EXPECT_TRUE(contains(cached.out, url + ": cached 0 min ago\nup to date")) << cached.out;
+
+    const ProgramRun asking = runAlone({"--force"});
+    EXPECT_EQ(asking.exitCode, 3) << asking.out << asking.err;
+    EXPECT_EQ(asking.out, url + ": failed\n");
+    const std::string expected = url + ": cannot start a transfer (no HTTP module " +
+                                 (config.root() / "alone" / "lib").string();
+    EXPECT_TRUE(contains(asking.err, expected)) << asking.err;
+    EXPECT_TRUE(contains(asking.err, "/zvu/zvufetch-http.so (zvufetch is not installed whole))"))
+        << asking.err;
+    EXPECT_EQ(server->requests().size(), 1u);
+    EXPECT_EQ(readFile(keps / today()), kGoodFile);
 }
 
 TEST_F(ZvufetchProgram, AnHtmlPageWithStatus200IsNoElementData) {

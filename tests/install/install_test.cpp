@@ -160,6 +160,35 @@ TEST_F(Install, ProgramsCarryNoRunpath) {
     }
 }
 
+// zvufetch loads its HTTP client (libcurl) from a module when it first asks a source: the
+// module is installed once, without a RUNPATH, where the installed program finds it.
+TEST_F(Install, TheFetcherFindsItsHttpModuleWhereItIsInstalled) {
+    std::vector<fs::path> modules;
+    for (const auto& entry : fs::recursive_directory_iterator(prefix() / "lib"))
+        if (entry.path().filename() == "zvufetch-http.so")
+            modules.push_back(entry.path());
+    ASSERT_EQ(modules.size(), 1u) << ::testing::PrintToString(modules);
+    EXPECT_EQ(modules[0].parent_path().filename(), "zvu");
+    if (haveCommand("readelf")) {
+        const Result dynamic = run("readelf -d " + quoted(modules[0]));
+        EXPECT_EQ(dynamic.output.find("PATH)"), std::string::npos) << dynamic.output;
+    }
+
+    // Nothing listens on port 1: the transfer itself fails, so the module was loaded.
+    const fs::path home = prefix() / "fetch-home";
+    fs::create_directories(home / "config" / "zvu");
+    fs::create_directories(home / "keps");
+    std::ofstream(home / "config" / "zvu" / "ZVU.INI", std::ios::binary)
+        << "[File]\r\nPathKepler=" << (home / "keps").string() << "/\r\n";
+    const Result fetch = run("env XDG_CONFIG_HOME=" + quoted(home / "config") + " XDG_CACHE_HOME=" +
+                             quoted(home / "cache") + " " + quoted(prefix() / "bin" / "zvufetch") +
+                             " --source http://127.0.0.1:1/none.txt");
+    EXPECT_EQ(fetch.status, 3) << fetch.output;
+    EXPECT_NE(fetch.output.find("http://127.0.0.1:1/none.txt: connection refused"),
+              std::string::npos)
+        << fetch.output;
+}
+
 TEST_F(Install, MetainfoValidatesAndNamesTheDialogsDesktopEntry) {
     const fs::path metainfo = share() / "metainfo" / (kAppIdPrefix + "zvuconf.metainfo.xml");
     const std::string text = readText(metainfo);
