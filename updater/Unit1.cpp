@@ -62,9 +62,6 @@ constexpr int kPassDelayMs = 3000;
 // A pause stops handling events this long before its end and sleeps the rest precisely, so
 // a repaint that starts late in the pause cannot make it late.
 constexpr std::int64_t kPauseIdleMarginNs = 20'000'000;
-// The bytes just sent reach the line through a kernel worker that runs on this processor;
-// painting waits this long, so it does not hold them back.
-constexpr std::uint32_t kPaintAfterSendMs = 1;
 const std::string kSeparatorLine(44, '=');
 const std::string kCtrlZ(1, '\x1a');
 
@@ -358,13 +355,15 @@ void TForm1::Pause(std::int32_t ms) {
     {
         std::optional<vcl::PassEvents> ownEvents;
         vcl::PassEvents& events = m_passEvents != nullptr ? *m_passEvents : ownEvents.emplace();
-        bool firstTurn = true;
-        m_clock.sleepUntil(deadline, kPauseIdleMarginNs, [&](std::int64_t budgetNs) {
-            if (std::exchange(firstTurn, false) &&
-                budgetNs > std::int64_t{kPaintAfterSendMs} * 2'000'000)
-                m_clock.sleepMs(kPaintAfterSendMs);
-            events.handleFor(budgetNs);
-        });
+        if (events.servesWindows()) {
+            m_clock.sleepUntil(deadline, kPauseIdleMarginNs,
+                               [&](std::int64_t budgetNs) { events.handleFor(budgetNs); });
+        } else {
+            // Nothing can arrive that must be served before the pass is over: the pause keeps
+            // what was read and is one sleep to its end.
+            events.runDeferred();
+            m_clock.sleepUntil(deadline, 0, {});
+        }
     }
     // A counter that steps more coarsely than the deadline is waited out here. Unsigned
     // differences stay right when the counter wraps during the pause.
@@ -387,8 +386,9 @@ void TForm1::ReadToMonitor() {
     Com->ReadResponse(answer);
     if (Form2 == nullptr)
         return;
-    // Within a pass the line goes to the monitor when the next pause begins: laying it out
-    // takes longer than the send that follows, and would delay it.
+    // Within a pass the line goes to the monitor late in the next pause: laying it out takes
+    // longer than the send that follows, and would delay it, and painting just after that
+    // send would hold back the kernel worker that takes its bytes to the line.
     if (m_passEvents != nullptr)
         m_passEvents->defer([answer] {
             if (Form2 != nullptr)

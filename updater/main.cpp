@@ -55,19 +55,21 @@ int main(int argc, char** argv) {
 
     // Asked to (--unattended), started by a scheduler without a display, or with one named
     // that nobody runs (cron's DISPLAY=:0 while nobody is logged in, a Wayland platform with
-    // no compositor): run offscreen, echo the log to standard output and let boxes answer
-    // themselves, so nothing waits for a person. The display is not even tried when asked
-    // to, so a display that refuses has no say on standard error.
+    // no compositor): run without a screen, echo the log to standard output and let boxes
+    // answer themselves, so nothing waits for a person. The display is not even tried when
+    // asked to, so a display that refuses has no say on standard error. Qt's minimal
+    // platform has no screen and no fonts: nothing is drawn, and starting it reads no font
+    // configuration.
     const bool unattended =
         commandLine.unattended || !zvu::platform::checkDisplay(commandLine).usable();
     if (unattended) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", "minimal");
         // Qt takes a -platform option before the variable: its value is replaced too.
-        static char offscreen[] = "offscreen";
+        static char noScreen[] = "minimal";
         for (int i = 1; i + 1 < argc; ++i) {
             const std::string_view argument = argv[i];
             if (argument == "-platform" || argument == "--platform")
-                argv[++i] = offscreen;
+                argv[++i] = noScreen;
         }
         g_qtDefaultHandler = qInstallMessageHandler(keepSeriousQtMessages);
     }

@@ -1,5 +1,6 @@
 #include "PassEvents.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace zvu::vcl {
@@ -19,9 +20,18 @@ void PassEvents::runDeferred() {
     m_deferred.Run();
 }
 
+bool PassEvents::servesWindows() const {
+    return m_native->servesWindows();
+}
+
 void PassEvents::handleFor(std::int64_t budgetNs) {
+    // The windows are served as the window system asks; what waits for the windows is done
+    // at the end of the budget, or a quarter of a second into it when it is longer: away
+    // from the send before it, and without a wake-up of its own for the usual pause.
+    const std::int64_t first = std::min(budgetNs, kDeferredWithinNs);
+    m_native->handleFor(first);
     runDeferred();
-    m_native->handleFor(budgetNs);
+    m_native->handleFor(budgetNs - first);
 }
 
 } // namespace zvu::vcl

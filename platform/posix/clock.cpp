@@ -27,23 +27,16 @@ std::int64_t monotonicNs() {
 }
 
 // The kernel may add up to the thread's timer slack (50 us by default) to a sleep, to
-// group wake-ups; the last stretch of a pause asks for none.
-class NoTimerSlack {
-public:
-    NoTimerSlack() : m_saved(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0)) {
-        if (m_saved > 1)
+// group wake-ups; the pauses ask for none. Set once for the thread: its other waits are the
+// event loop's, which lose nothing by ending on time, and a pause then costs no calls for it.
+void askForNoTimerSlack() {
+    thread_local const bool set = [] {
+        if (prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0) > 1)
             prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
-    }
-    ~NoTimerSlack() {
-        if (m_saved > 1)
-            prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(m_saved), 0, 0, 0);
-    }
-    NoTimerSlack(const NoTimerSlack&) = delete;
-    NoTimerSlack& operator=(const NoTimerSlack&) = delete;
-
-private:
-    int m_saved;
-};
+        return true;
+    }();
+    (void)set;
+}
 
 } // namespace
 
@@ -77,7 +70,7 @@ void SystemClock::sleepUntil(std::int64_t deadlineNs, std::int64_t idleMarginNs,
              left = deadlineNs - monotonicNs())
             idle(left - idleMarginNs);
     }
-    const NoTimerSlack precise;
+    askForNoTimerSlack();
     const timespec deadline{static_cast<time_t>(deadlineNs / kNsPerSecond),
                             static_cast<long>(deadlineNs % kNsPerSecond)};
     // An absolute deadline: a sleep cut short by a signal simply sleeps again to it.

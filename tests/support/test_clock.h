@@ -24,8 +24,10 @@ public:
     platform::DateTime localNow() override { return local; }
     void sleepUntil(std::int64_t deadlineNs, std::int64_t /*idleMarginNs*/,
                     const Idle& idle) override {
-        if (idle)
+        if (idle) {
+            ++idleTurns;
             idle(0);
+        }
         const std::int64_t left = std::max<std::int64_t>(deadlineNs - m_ns, 0);
         pass(static_cast<std::uint32_t>((left + kNsPerMs - 1) / kNsPerMs));
         m_ns = std::max(m_ns, deadlineNs);
@@ -39,6 +41,7 @@ public:
     platform::DateTime local{2000, 1, 1, 0, 0, 0, 0};
     std::function<void(std::uint32_t ms)> onSleep;
     std::vector<std::uint32_t> sleeps; // every sleep asked for, in order
+    int idleTurns = 0;                 // turns given to the idle work of sleeps to a deadline
 
 private:
     static constexpr std::int64_t kNsPerMs = 1000000;

@@ -45,18 +45,22 @@ bool lastLineInView(TMemo& memo) {
     return memo.viewport()->rect().contains(memo.cursorRect(cursor).center());
 }
 
+// A drag across the widget, from its top left to its bottom right, as the window system
+// hands it to the widget's window.
 void postDragAcross(QWidget& target) {
-    const QPointF from(2, 4);
-    const QPointF to(target.width() - 2, target.height() - 4);
-    QCoreApplication::postEvent(&target, new QMouseEvent(QEvent::MouseButtonPress, from,
-                                                         target.mapToGlobal(from), Qt::LeftButton,
-                                                         Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(&target,
-                                new QMouseEvent(QEvent::MouseMove, to, target.mapToGlobal(to),
+    QWindow* window = target.window()->windowHandle();
+    const QPointF from = target.mapTo(target.window(), QPoint(2, 4));
+    const QPointF to =
+        target.mapTo(target.window(), QPoint(target.width() - 2, target.height() - 4));
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, from,
+                                                        window->mapToGlobal(from), Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(window,
+                                new QMouseEvent(QEvent::MouseMove, to, window->mapToGlobal(to),
                                                 Qt::NoButton, Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(&target, new QMouseEvent(QEvent::MouseButtonRelease, to,
-                                                         target.mapToGlobal(to), Qt::LeftButton,
-                                                         Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, to,
+                                                        window->mapToGlobal(to), Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
 }
 
 TEST(ScreenGrab, ShowsWhatWasPaintedNotWhatTheWidgetHolds) {
@@ -182,7 +186,8 @@ TEST_F(PaintingTest, InputAndCloseDuringAPauseWaitUntilThePassIsOver) {
             postDragAcross(*form->Memo1->viewport());
             postDragAcross(*monitor->memo1->viewport());
             QCoreApplication::postEvent(
-                form->Memo1, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, "a"));
+                form->windowHandle(),
+                new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, "a"));
             QCoreApplication::postEvent(form->windowHandle(), new QCloseEvent);
             QCoreApplication::postEvent(monitor->windowHandle(), new QCloseEvent);
         }
@@ -203,15 +208,12 @@ TEST_F(PaintingTest, InputAndCloseDuringAPauseWaitUntilThePassIsOver) {
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_NE(boxes.seen[0].text.find("Cannot create file"), std::string::npos);
     EXPECT_TRUE(form->isVisible()) << "held until the pass has returned";
+    EXPECT_FALSE(form->Memo1->textCursor().hasSelection()) << "so is the input";
 
     QCoreApplication::processEvents();
-    EXPECT_FALSE(form->isVisible()) << "then the close request is carried out";
-
-    // The same drag outside a pass selects: the input above was really ignored.
-    form->show();
-    postDragAcross(*form->Memo1->viewport());
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(form->Memo1->textCursor().hasSelection());
+    // In the order it came: the drags and the keys, then the closes.
+    EXPECT_TRUE(form->Memo1->textCursor().hasSelection()) << "then the input is delivered";
+    EXPECT_FALSE(form->isVisible()) << "and the close request carried out";
 }
 
 TEST_F(PaintingTest, EveryAnswerReadIsOnTheMonitorWhenAFailureIsShown) {

@@ -1,6 +1,6 @@
 // Covers: vcl/win32/PassEvents.cpp, vcl/win32/TTimer.cpp
 // The timer and the pass's event handling on Win32: a timer never fires early, and during a
-// pass the windows paint while input is dropped, timers wait and closing is held.
+// pass the windows paint while input, timers and closing wait until it is over.
 #include "PassEvents.h"
 #include "TEdit.h"
 #include "TForm.h"
@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace zvu::test {
@@ -72,15 +73,19 @@ TEST_F(PassTest, TimerNeverFiresEarlyAndRunsOnlyWithAnIntervalAboveZero) {
     EXPECT_TRUE(fired.empty());
 }
 
-TEST_F(PassTest, PassPaintsButDropsInputAndHoldsTimersAndClosing) {
+TEST_F(PassTest, PassPaintsButInputTimersAndClosingWaitUntilItIsOver) {
     TForm form;
     form.SetClientWidth(200);
     form.SetClientHeight(100);
     auto* edit = new vcl::TEdit(&form);
     edit->SetBounds(8, 8, 100, 23);
     edit->SetText("kept");
+    std::string textAtClose;
     int closes = 0;
-    form.OnClose = [&](vcl::TObject*, vcl::TCloseAction&) { ++closes; };
+    form.OnClose = [&](vcl::TObject*, vcl::TCloseAction&) {
+        ++closes;
+        textAtClose = edit->Text();
+    };
     form.Show();
     runLoopFor(50);
     TTimer timer;
@@ -92,11 +97,10 @@ TEST_F(PassTest, PassPaintsButDropsInputAndHoldsTimersAndClosing) {
         PassEvents pass;
         bool deferred = false;
         pass.defer([&] { deferred = true; });
-        // The caret before the text: a delete key acted on would take its first letter.
+        // The caret before the text: a delete key acted on takes its first letter.
         ::SendMessageA(edit->Handle(), EM_SETSEL, 0, 0);
         ::PostMessageA(edit->Handle(), WM_KEYDOWN, VK_DELETE, 1);
         ::PostMessageA(edit->Handle(), WM_CHAR, 'x', 1);
-        ::PostMessageA(edit->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, 0);
         ::PostMessageA(form.Handle(), WM_CLOSE, 0, 0);
         ::InvalidateRect(form.Handle(), nullptr, TRUE);
         pass.handleFor(100'000'000);
@@ -108,10 +112,12 @@ TEST_F(PassTest, PassPaintsButDropsInputAndHoldsTimersAndClosing) {
         RECT unpainted{};
         EXPECT_FALSE(::GetUpdateRect(form.Handle(), &unpainted, FALSE)) << "it was painted";
     }
+    EXPECT_EQ(edit->Text(), "kept") << "delivered from the message loop, not on the way out";
     runLoopFor(100);
     EXPECT_GT(ticks, 0) << "timers go on after the pass";
-    EXPECT_EQ(edit->Text(), "kept") << "the input was dropped, not kept for later";
+    EXPECT_EQ(edit->Text(), "xept") << "the input was kept for when the pass is over";
     EXPECT_EQ(closes, 1) << "the held close is carried out once the pass has ended";
+    EXPECT_EQ(textAtClose, "xept") << "after the input that came before it";
     EXPECT_FALSE(form.Visible());
 }
 

@@ -1,12 +1,13 @@
 // Covers: platform/win32/clock.cpp
 // The system clock on Win32: a sleep is never shorter than asked, measured on the
-// performance counter, and a pause looping on the tick counter ends by it.
+// performance counter, which the tick counter counts too, so a pause looping on it ends by it.
 #include "clock.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace zvu::platform {
@@ -63,9 +64,25 @@ TEST(WinClock, PauseOnTheTickCounterEndsByItAndNeverEarly) {
         clock.sleepMs(length - elapsed);
     const double took = nowMs() - start;
     EXPECT_GE(clock.tickCount() - startTick, length);
-    // The tick counter steps in about 16 ms: the pause may end one step late, never early.
-    EXPECT_GE(took, length - 16.0);
+    // The counter is the performance counter's milliseconds: the pause ends by it, never
+    // early, and not a 16 ms step of GetTickCount late.
+    EXPECT_GE(took, length - 1.0);
     EXPECT_LT(took, length + 40.0);
+}
+
+TEST(WinClock, TickCounterStepsByTheMillisecond) {
+    Clock& clock = systemClock();
+    std::uint32_t widest = 0;
+    std::uint32_t last = clock.tickCount();
+    for (const double end = nowMs() + 60.0; nowMs() < end;) {
+        const std::uint32_t tick = clock.tickCount();
+        widest = std::max(widest, tick - last);
+        last = tick;
+    }
+    EXPECT_GE(widest, 1u) << "it moves";
+    // A reading may miss a millisecond when the thread is held up, never the 15.6 ms of the
+    // system tick.
+    EXPECT_LT(widest, 8u);
 }
 
 TEST(WinClock, CalendarTimesAreTheSystems) {

@@ -1,9 +1,11 @@
 #include "PassEvents.h"
 
 #include "posix_io.h"
+#include "sight.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QSocketNotifier>
@@ -12,6 +14,7 @@
 #include <QWindow>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <sys/timerfd.h>
 #include <thread>
 #include <unistd.h>
@@ -22,21 +25,31 @@ namespace zvu::vcl {
 
 namespace {
 
-// Input is taken from the window system's queue too, for the filter to drop: left there,
-// a close request would reach the window only inside a box that ends the pass, which
-// blocks it, and be lost.
+// Input is taken from the window system's queue too, for the filter to hold: Qt would keep
+// it there (ExcludeUserInputEvents), but on X11 with it the window manager's close request,
+// which a box that ends the pass would then block, and lose.
 constexpr QEventLoop::ProcessEventsFlags kPassFlags = QEventLoop::X11ExcludeTimers;
 
-bool isUserInput(QEvent::Type type) {
+// What a pause does with an event of the user's: holds it for when the pass is over, drops
+// it, or lets it through.
+enum class Input { Hold, Drop, None };
+
+Input inputKind(QEvent::Type type) {
     switch (type) {
+    // Questions the key press is preceded by; answered again when it is delivered.
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    // A drag is a conversation with the other program, which cannot wait: refused.
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return Input::Drop;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
     case QEvent::Wheel:
     case QEvent::ContextMenu:
     case QEvent::InputMethod:
@@ -48,12 +61,9 @@ bool isUserInput(QEvent::Type type) {
     case QEvent::TabletMove:
     case QEvent::TabletRelease:
     case QEvent::NativeGesture:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-        return true;
+        return Input::Hold;
     default:
-        return false;
+        return Input::None;
     }
 }
 
@@ -66,6 +76,13 @@ QObject* closingObject(QObject* target) {
     }
     return target;
 }
+
+// An event that the message loop delivers once the pass is over: a close request when event
+// is empty.
+struct HeldEvent {
+    QPointer<QObject> target;
+    std::unique_ptr<QEvent> event;
+};
 
 void closeLater(const QPointer<QObject>& target) {
     // Queued on the application: a widget's window would hand the call on to its widget.
@@ -134,12 +151,21 @@ public:
 
     ~Impl() override {
         QCoreApplication::instance()->removeEventFilter(this);
-        // Carried out from the message loop, once the handler that ran the pass has returned.
-        for (const QPointer<QObject>& target : m_heldCloses)
-            closeLater(target);
+        // Posted, so they reach their windows from the message loop, in the order they
+        // came, once the handler that ran the pass has returned.
+        for (HeldEvent& held : m_held) {
+            if (held.target.isNull())
+                continue;
+            if (held.event)
+                QCoreApplication::postEvent(held.target.data(), held.event.release());
+            else
+                closeLater(held.target);
+        }
     }
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
+
+    bool servesWindows() const override { return qt::windowsReachAScreen(); }
 
     void handleFor(std::int64_t budgetNs) override {
         const QScopedValueRollback handling(m_handling, true);
@@ -166,23 +192,50 @@ protected:
             return false;
         if (event->type() == QEvent::Close) {
             event->ignore(); // an accepted close would still hide the window
-            QObject* target = closingObject(watched);
-            bool known = false;
-            for (const QPointer<QObject>& held : m_heldCloses)
-                known = known || held == target;
-            if (!known)
-                m_heldCloses.emplace_back(target);
+            holdClose(closingObject(watched));
             return true;
         }
-        return isUserInput(event->type());
+        switch (inputKind(event->type())) {
+        case Input::Hold:
+            hold(watched, *event);
+            return true;
+        case Input::Drop:
+            return true;
+        case Input::None:
+            return false;
+        }
+        return false;
     }
 
 private:
+    void holdClose(QObject* target) {
+        for (const HeldEvent& held : m_held)
+            if (!held.event && held.target == target)
+                return;
+        m_held.push_back({target, nullptr});
+    }
+
+    // A window gets its input as the window system gave it, so the widget that takes it is
+    // the one under the mouse or with the focus when it is delivered.
+    void hold(QObject* target, const QEvent& event) {
+        // A mouse that only moves on leaves one move: where it ended.
+        if (event.type() == QEvent::MouseMove && !m_held.empty()) {
+            HeldEvent& last = m_held.back();
+            if (last.event && last.event->type() == QEvent::MouseMove && last.target == target &&
+                static_cast<const QMouseEvent&>(*last.event).buttons() ==
+                    static_cast<const QMouseEvent&>(event).buttons()) {
+                last.event.reset(event.clone());
+                return;
+            }
+        }
+        m_held.push_back({target, std::unique_ptr<QEvent>(event.clone())});
+    }
+
     // The filter acts on what handleFor takes from the queue at the loop level where the
     // pass runs, not inside a box's own loop.
     int m_loopLevel;
     bool m_handling = false;
-    std::vector<QPointer<QObject>> m_heldCloses;
+    std::vector<HeldEvent> m_held;
     std::unique_ptr<Waker> m_waker; // made on the first wait
 };
 

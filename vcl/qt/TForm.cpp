@@ -4,6 +4,7 @@
 #include "TMemo.h"
 #include "application.h"
 #include "qt_control.h"
+#include "sight.h"
 #include "text_codec.h"
 
 #include <QCheckBox>
@@ -81,7 +82,20 @@ void TForm::ApplyCaption() {
 }
 
 void TForm::SetIcon(const std::string& name) {
+    // Decoding the picture is wasted where no screen shows it.
+    if (!qt::windowsReachAScreen())
+        return;
     setWindowIcon(QIcon(qt::picture(name)));
+}
+
+void TForm::Show() {
+    // Without a screen the form is shown to the program (visible, its events delivered) but
+    // never drawn, not even into its backing store.
+    if (!qt::windowsReachAScreen()) {
+        setAttribute(Qt::WA_DontShowOnScreen);
+        setUpdatesEnabled(false);
+    }
+    show();
 }
 
 void TForm::SetTabOrder(std::initializer_list<QWidget*> controls) {
@@ -157,6 +171,9 @@ QSize TForm::designedClientSize() const {
 }
 
 void TForm::FitToText() {
+    // Fitting measures texts, which loads fonts: worth it only where someone sees them.
+    if (!qt::windowsReachAScreen())
+        return;
     std::vector<FitBox> boxes;
     std::vector<Placed> placed;
     collect(*this, boxes, placed);

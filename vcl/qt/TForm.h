@@ -20,7 +20,7 @@ public:
     void SetIcon(const std::string& name) override;
     void SetTabOrder(std::initializer_list<TWinControl*> controls) override;
 
-    void Show() override { show(); }
+    void Show() override;
     void Hide() override { hide(); }
     bool Visible() const override { return isVisible(); }
     void BringToFront() override;

@@ -1,5 +1,6 @@
 #include "TGroupBox.h"
 
+#include "sight.h"
 #include "text_codec.h"
 
 namespace zvu::vcl {
@@ -7,6 +8,10 @@ namespace zvu::vcl {
 TGroupBox::TGroupBox(TWinControl* AParent) : Control(AParent) {}
 
 void TGroupBox::ApplyCaption() {
+    // The box measures its title as it takes it, which loads the fonts: without a screen
+    // nobody reads it.
+    if (!qt::windowsReachAScreen())
+        return;
     setTitle(platform::toQString(Caption()));
     qt::refit(*this);
 }

@@ -1,5 +1,6 @@
 #include "TLabel.h"
 
+#include "sight.h"
 #include "text_codec.h"
 
 namespace zvu::vcl {
@@ -28,7 +29,7 @@ void TLabel::FitCaption() {
     // Never narrower than its caption: the form makes room for it where the designed width
     // is too small for the font in use.
     const QRect designed = DesignedRect();
-    if (AutoSize()) {
+    if (AutoSize() && qt::windowsReachAScreen()) {
         adjustSize();
         qt::place(*this, QRect(designed.x(), designed.y(), 0, height()));
     } else {

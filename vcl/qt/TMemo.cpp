@@ -1,16 +1,18 @@
 #include "TMemo.h"
 
 #include "qt_control.h"
+#include "sight.h"
 #include "text_codec.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPalette>
-
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <cmath>
+#include <utility>
 
 namespace zvu::vcl {
 
@@ -20,6 +22,14 @@ namespace {
 // character so that every line stays one block.
 bool endsBlock(QChar c) {
     return c == QChar::ParagraphSeparator || c == QChar(0xfdd0) || c == QChar(0xfdd1);
+}
+
+QString shownText(std::string_view bytes) {
+    QString shown = zvu::platform::toQString(bytes);
+    for (QChar& c : shown)
+        if (endsBlock(c))
+            c = QChar::ReplacementCharacter;
+    return shown;
 }
 
 // Holds off a widget's repaints without the repaint of all of it that setUpdatesEnabled(true)
@@ -54,12 +64,19 @@ TMemo::TMemo(TWinControl* AParent) : Control(AParent) {
 void TMemo::ApplyFont() {
     qt::applyFont(*this, *OwnFont());
     m_widestWord = 0;
-    for (const std::string& line : m_lines.Lines())
-        measureWords(zvu::platform::toQString(line));
+    m_wordsMeasured = false;
     qt::refit(*this);
 }
 
-bool TMemo::measureWords(const QString& shown) {
+void TMemo::measureAllWords() const {
+    if (m_wordsMeasured)
+        return;
+    m_wordsMeasured = true;
+    for (const std::string& line : m_lines.Lines())
+        measureWords(shownText(line));
+}
+
+bool TMemo::measureWords(const QString& shown) const {
     const QFontMetrics metrics = fontMetrics();
     // A line that fits as a whole has no word that does not.
     if (metrics.horizontalAdvance(shown) <= m_widestWord)
@@ -76,6 +93,7 @@ bool TMemo::measureWords(const QString& shown) {
 }
 
 int TMemo::NeededWidth() const {
+    measureAllWords();
     if (m_widestWord == 0)
         return 0;
     // The document's margins, the frame and the caret's pixel beside the text.
@@ -94,6 +112,14 @@ void TMemo::ApplyColor() {
 }
 
 void TMemo::AddLine(const std::string& text) {
+    // Shown where nobody can see it (no screen, a minimised window): the lines wait for the
+    // view. A hidden memo on a screen lays its lines out, so what it needs to show them is
+    // known before it is shown.
+    if (!qt::canBeSeen(*this) && (isVisible() || !qt::windowsReachAScreen())) {
+        keepUnshown(text);
+        return;
+    }
+    showKeptLines();
     // Qt lays out and repaints the whole view for every block appended, though the lines
     // already shown only move up: they are moved on screen instead, and the new ones painted.
     const std::optional<ShownLines> before = shownLines();
@@ -102,11 +128,14 @@ void TMemo::AddLine(const std::string& text) {
     {
         const HeldRepaints held(before ? viewport() : nullptr);
         QTextCursor cursor(document());
-        cursor.movePosition(QTextCursor::End);
-        // One edit: the document is laid out and reports its change once, not once per step.
+        // One edit: the document is laid out and reports its change once, not once per step
+        // (and the cursor moved inside it does not lay out its line to learn its place).
         cursor.beginEditBlock();
+        cursor.movePosition(QTextCursor::End);
         for (const std::string_view line : m_lines.Split(text)) {
-            widerWord = appendBlock(cursor, line) || widerWord;
+            appendBlock(cursor, line);
+            if (m_wordsMeasured)
+                widerWord = measureWords(m_lastShown) || widerWord;
             ++added;
         }
         cursor.endEditBlock();
@@ -120,18 +149,58 @@ void TMemo::AddLine(const std::string& text) {
         qt::refit(*this);
 }
 
-bool TMemo::appendBlock(QTextCursor& cursor, std::string_view bytes) {
-    QString shown = zvu::platform::toQString(bytes);
-    for (QChar& c : shown)
-        if (endsBlock(c))
-            c = QChar::ReplacementCharacter;
+void TMemo::keepUnshown(const std::string& text) {
+    // Nobody sees the memo: its lines are kept, and the document, whose every block costs as
+    // much as laying it out, is made from them when it is shown.
+    for (const std::string_view line : m_lines.Split(text))
+        m_lines.Push(line);
+    m_lines.DropOverCap();
+    m_unshown = true;
+    m_wordsMeasured = false;
+}
+
+void TMemo::showKeptLines() {
+    if (!m_unshown)
+        return;
+    m_unshown = false;
+    QString shown;
+    bool first = true;
+    for (const std::string& line : m_lines.Lines()) {
+        if (!std::exchange(first, false))
+            shown += QLatin1Char('\n');
+        shown += shownText(line);
+    }
+    setPlainText(shown);
+    // The newest line is the one to read, as in a terminal.
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    if (NeededWidth() > width())
+        qt::refit(*this);
+}
+
+void TMemo::showEvent(QShowEvent* event) {
+    Control::showEvent(event);
+    if (qt::canBeSeen(*this))
+        showKeptLines();
+}
+
+bool TMemo::viewportEvent(QEvent* event) {
+    // Painted when the window system asks, whether or not it was seen when lines came: the
+    // view catches up first and paints all of it next.
+    if (event->type() == QEvent::Paint && m_unshown) {
+        showKeptLines();
+        return true;
+    }
+    return Control::viewportEvent(event);
+}
+
+void TMemo::appendBlock(QTextCursor& cursor, std::string_view bytes) {
+    m_lastShown = shownText(bytes);
     // The document always holds one block: it becomes the first line while there is none,
     // otherwise it already is a line (an empty one, perhaps) and a new block follows it.
     if (!m_lines.Empty())
         cursor.insertBlock();
-    cursor.insertText(shown);
+    cursor.insertText(m_lastShown);
     m_lines.Push(bytes);
-    return measureWords(shown);
 }
 
 std::optional<TMemo::ShownLines> TMemo::shownLines() const {
@@ -171,16 +240,22 @@ void TMemo::repaintAppended(const ShownLines& before, int added) {
 void TMemo::Clear() {
     clear();
     m_lines.Clear();
+    // The view follows the emptied document itself.
+    m_unshown = false;
+    m_wordsMeasured = true;
 }
 
 void TMemo::dropOldestLines() {
     const auto dropped = static_cast<int>(m_lines.DropOverCap().size());
-    if (dropped == 0)
+    // Lines kept unshown are not in the document yet.
+    if (dropped == 0 || m_unshown)
         return;
     QTextDocument* doc = document();
     QTextCursor cursor(doc->begin());
+    cursor.beginEditBlock();
     cursor.setPosition(doc->findBlockByNumber(dropped).position(), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+    cursor.endEditBlock();
 }
 
 } // namespace zvu::vcl

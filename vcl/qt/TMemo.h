@@ -14,7 +14,9 @@ namespace zvu::vcl {
 
 // The memo of CustomMemo on a QPlainTextEdit, its lines shown as plain text decoded with the
 // locale's encoding. A plain QPlainTextEdit cannot tell "no lines" from "one empty line":
-// the lines CustomMemo keeps can.
+// the lines CustomMemo keeps can. Lines added while the memo is shown where nobody can see
+// it (no screen, a minimised window) are only kept there; the document, its layout and its
+// painting follow when it can be seen or is painted.
 class TMemo : public qt::Control<QPlainTextEdit>, public CustomMemo {
     Q_OBJECT
 public:
@@ -33,6 +35,8 @@ protected:
     void ApplyBorderStyle() override;
     void ApplyColor() override;
     void ApplyCap() override { dropOldestLines(); }
+    void showEvent(QShowEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     // Where the memo's lines stood on screen before lines were added.
@@ -42,14 +46,21 @@ private:
         int blockCount;
     };
 
-    // True when the line has a word wider than any before.
-    bool appendBlock(QTextCursor& cursor, std::string_view bytes);
+    void appendBlock(QTextCursor& cursor, std::string_view bytes);
+    void keepUnshown(const std::string& text);
+    void showKeptLines();
     std::optional<ShownLines> shownLines() const;
     void repaintAppended(const ShownLines& before, int added);
     void dropOldestLines();
     // Notes the words of a line shown; true when one is wider than any before.
-    bool measureWords(const QString& shown);
-    int m_widestWord = 0;
+    bool measureWords(const QString& shown) const;
+    // The words of lines kept unshown, measured when their width is asked for.
+    void measureAllWords() const;
+
+    mutable int m_widestWord = 0;
+    mutable bool m_wordsMeasured = true;
+    bool m_unshown = false; // lines in the document that the view has not taken up
+    QString m_lastShown;    // the text of the block appended last
 };
 
 } // namespace zvu::vcl

@@ -1,8 +1,11 @@
 #include "qt_control.h"
 
 #include "TForm.h"
+#include "sight.h"
 #include "text_codec.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QObject>
 #include <QPalette>
 #include <QPixmap>
@@ -103,8 +106,16 @@ void refit(QWidget& control) {
 }
 
 QPixmap picture(const std::string& name) {
-    // The programs' and the library's pictures are compiled in as resources under one prefix.
-    return QPixmap(QStringLiteral(":/pictures/") + QString::fromStdString(name));
+    // The programs' and the library's pictures are compiled in as resources under one prefix,
+    // each named with its format: a name without one would make Qt load every image plugin to
+    // find out what the picture is.
+    static const QStringList pictures =
+        QDir(QStringLiteral(":/pictures")).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    const QString wanted = QString::fromStdString(name);
+    for (const QString& file : pictures)
+        if (QFileInfo(file).completeBaseName() == wanted)
+            return QPixmap(QStringLiteral(":/pictures/") + file);
+    return {};
 }
 
 } // namespace zvu::vcl::qt
