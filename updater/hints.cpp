@@ -56,6 +56,7 @@ void hintMissingFrequencyFile(const std::string& elementPath) {
 
 void hintPortNotOpened(std::int32_t port) {
     printUnlessEmpty(platform::comPortHint(port));
+    printUnlessEmpty(platform::availablePortsHint(port));
     printUnlessEmpty(platform::comPermissionHint(port));
 }
 
