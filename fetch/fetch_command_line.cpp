@@ -2,6 +2,8 @@
 
 #include "config_dir.h"
 #include "fetch_settings.h"
+#include "printable_text.h"
+#include "settings_names.h"
 
 namespace zvu::fetch {
 
@@ -19,8 +21,11 @@ std::optional<std::string> checkSatellites(const std::string& list) {
     return std::nullopt;
 }
 
+// The paths come from the environment, so they are shown escaped as every other such text.
 std::string notes() {
-    return platform::settingsNote() + "Cache:    " + platform::cacheDirectory().string() +
+    return "Settings: " +
+           printableText(platform::resolveProfilePath(settings::kFileName).string()) +
+           "\nCache:    " + printableText(platform::cacheDirectory().string()) +
            "\n\n"
            "ZVU_FETCH_CA_FILE names an extra CA bundle (PEM) to trust, for\n"
            "testing against a server with a private CA.\n";
@@ -32,31 +37,45 @@ platform::ProgramUsage fetchUsage() {
     return {
         .name = "zvufetch",
         .description =
-            "Fetches element sets in the two-line form from the sources, checks and merges\n"
-            "them, and writes orbs<DDD>n.ele (DDD: today's UTC day of the year) into the\n"
-            "element directory (File/PathKepler), where the next zvupdate pass finds it.\n"
-            "Sources and the choice of satellites come from [Fetch] in the settings.\n",
+            "Fetches element sets from the sources (two-line sets, or orbit mean-elements\n"
+            "messages as CSV or JSON, told by their content), checks and merges them, and\n"
+            "writes orbs<DDD>n.ele (DDD: today's UTC day of the year) into the element\n"
+            "directory (File/PathKepler), where the next zvupdate pass finds it. Sources\n"
+            "and the choice of satellites come from [Fetch] in the settings, the names the\n"
+            "box knows from [Names] (\"7530=AO-07\") and the newest element file.\n",
         .options =
             {
                 {"--source", "URL", "fetch from URL; repeatable; replaces Source1, Source2, ...\n",
                  true, checkSource},
                 {"--satellites", "LIST",
-                 "keep only these catalogue numbers (\"7530,14781\");\nreplaces Satellites\n",
+                 "keep only these catalogue numbers (\"7530,14781,T0446\");\n"
+                 "replaces Satellites\n",
                  false, checkSatellites},
                 {"--force", {}, "ask the sources even within two hours of their last answer\n"},
-                {"--dry-run", {}, "fetch and check, say what would be written, write nothing\n"},
+                {"--dry-run",
+                 {},
+                 "fetch and check, list the sets with their names and where\n"
+                 "each name comes from, write nothing\n"},
+                {"--allow-shrink",
+                 {},
+                 "write the sets even when they are half or fewer of those\n"
+                 "in the newest element file\n"},
             },
         .notes = notes,
         .exitCodes =
             {
-                {{kExitWritten}, "a new element file was written, or none was needed\n"},
+                {{kExitWritten}, "a new element file was written, or none was needed or allowed\n"},
                 {{kExitCannotWrite},
-                 "no element file can be written (PathKepler missing, absent or read-only)\n"},
+                 "no element file can be written (PathKepler missing, absent or read-only,\n"
+                 "Satellites malformed, the write failed)\n"},
                 {{kExitNoSource}, "no source could be fetched\n"},
-                {{kExitNoValidSet}, "the sources answered, but with no valid element set\n"},
+                {{kExitNoValidSet},
+                 "no valid element set, none of the chosen satellites, or half or fewer\n"
+                 "of the newest file's sets (see --allow-shrink); nothing written\n"},
                 {{kExitUsage}, "a bad command line\n"},
             },
         .wordsAreArguments = true,
+        .shownText = printableText,
     };
 }
 
@@ -70,6 +89,7 @@ FetchCommandLine fetchRun(const platform::CommandLine& commandLine) {
     }
     run.force = commandLine.has("--force");
     run.dryRun = commandLine.has("--dry-run");
+    run.allowShrink = commandLine.has("--allow-shrink");
     return run;
 }
 

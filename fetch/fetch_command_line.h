@@ -17,9 +17,9 @@ enum FetchExitCode : int {
     kExitUsage = platform::kExitUsage,
 };
 
-// --source URL (repeatable), --satellites LIST, --force, --dry-run; the options taking a value
-// also as --option=VALUE. A source must not be empty and the list must name catalogue
-// numbers; every other argument is refused.
+// --source URL (repeatable), --satellites LIST, --force, --dry-run, --allow-shrink; the
+// options taking a value also as --option=VALUE. A source must not be empty and the list must
+// name catalogue numbers; every other argument is refused.
 platform::ProgramUsage fetchUsage();
 
 // What zvufetch's arguments ask of a run.
@@ -31,6 +31,7 @@ struct FetchCommandLine {
     std::optional<std::vector<std::string>> satellites;
     bool force = false;
     bool dryRun = false;
+    bool allowShrink = false; // write even far fewer sets than the newest file holds
 };
 
 // The run a command line of fetchUsage's options asks for.

@@ -51,14 +51,24 @@ std::string spelled(const CommandOption& option) {
     return text;
 }
 
+// The options on one line, or on as many as they need, each after the first under the first
+// option; --help and --version join them only when all fit on one line.
 std::string usageLines(const ProgramUsage& usage) {
-    std::string line = "Usage: " + usage.name;
-    for (const CommandOption& option : usage.options)
-        line += " [" + spelled(option) + "]" + (option.repeatable ? "..." : "");
+    const std::string start = "Usage: " + usage.name;
+    std::string lines;
+    std::string line = start;
+    for (const CommandOption& option : usage.options) {
+        const std::string item = "[" + spelled(option) + "]" + (option.repeatable ? "..." : "");
+        if (line.size() > start.size() && line.size() + 1 + item.size() > kWidth) {
+            lines += line + "\n";
+            line.assign(start.size(), ' ');
+        }
+        line += " " + item;
+    }
     const std::string questions = "--help | --version";
-    if (line.size() + questions.size() + 3 <= kWidth)
+    if (lines.empty() && line.size() + questions.size() + 3 <= kWidth)
         return line + " [" + questions + "]\n";
-    return line + "\n       " + usage.name + " " + questions + "\n";
+    return lines + line + "\n       " + usage.name + " " + questions + "\n";
 }
 
 std::string optionLines(const ProgramUsage& usage) {
@@ -188,9 +198,11 @@ std::optional<CommandLineAnswer> commandLineAnswer(const CommandLine& commandLin
     case CommandLine::Request::Version:
         return CommandLineAnswer{usage.name + " (zvu) " ZVU_VERSION "\n", false, kExitSuccess};
     case CommandLine::Request::Refuse:
-        return CommandLineAnswer{usage.name + ": " + commandLine.refusal + "\nTry '" + usage.name +
-                                     " --help' for more information.\n",
-                                 true, kExitUsage};
+        return CommandLineAnswer{
+            usage.name + ": " +
+                (usage.shownText ? usage.shownText(commandLine.refusal) : commandLine.refusal) +
+                "\nTry '" + usage.name + " --help' for more information.\n",
+            true, kExitUsage};
     }
     return std::nullopt;
 }

@@ -59,6 +59,9 @@ struct ProgramUsage {
     // Whether a refused word that does not start with '-' is called an argument rather than
     // an option.
     bool wordsAreArguments = false;
+    // How text from outside the program (the argument a refusal names) is shown; as it is when
+    // empty.
+    std::function<std::string(std::string_view)> shownText = {};
     CommandLineToolkit toolkit = {};
 };
 

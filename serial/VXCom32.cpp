@@ -3,28 +3,16 @@
 #include "application.h"
 #include "com_port.h"
 #include "message_box.h"
+#include "scope.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <limits>
-#include <utility>
 #include <vector>
 
 namespace zvu {
 
 namespace {
-
-// Runs its action when the scope is left, also by an exception.
-template <class Action> class ScopeExit {
-public:
-    explicit ScopeExit(Action action) : m_action(std::move(action)) {}
-    ~ScopeExit() { m_action(); }
-    ScopeExit(const ScopeExit&) = delete;
-    ScopeExit& operator=(const ScopeExit&) = delete;
-
-private:
-    Action m_action;
-};
 
 // The warning box of a failed open or a time-out: only Abort gives up; Retry, and closing
 // the box, try again.
@@ -40,13 +28,7 @@ bool userWantsRetry(const std::string& text) {
 }
 
 void showInUseBox() {
-    platform::BoxRequest request;
-    request.caption = platform::applicationTitle();
-    request.text = "Port is in use -- operation aborted";
-    request.buttons = {platform::BoxButton::Ok};
-    request.defaultButton = platform::BoxButton::Ok;
-    request.closeCountsAs = platform::BoxButton::Ok;
-    platform::showBox(request);
+    platform::showOkBox(platform::applicationTitle(), "Port is in use -- operation aborted");
 }
 
 // What one read delivered, up to its first NUL byte.
@@ -156,7 +138,7 @@ void T_VXCom32::ReadResponse(std::string& text) {
         return;
     }
     FInUse = true;
-    const ScopeExit endOfRead([this] {
+    const platform::ScopeExit endOfRead([this] {
         if (ResponseTimer != nullptr)
             ResponseTimer->SetEnabled(false);
         FInUse = false;

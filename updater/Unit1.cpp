@@ -6,23 +6,20 @@
 #include "VXCom32.h"
 #include "application.h"
 #include "ascii_text.h"
-#include "config_dir.h"
 #include "exit_code.h"
 #include "file_names.h"
 #include "file_search.h"
 #include "form_design.h"
+#include "hints.h"
 #include "integer_text.h"
 #include "message_box.h"
+#include "scope.h"
 #include "session.h"
 #include "settings_names.h"
 #include "text_file.h"
-#include "user_hints.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <initializer_list>
-#include <optional>
-#include <utility>
 
 namespace zvupdate {
 
@@ -60,9 +57,6 @@ void ResetGlobalsForTest() {
 namespace {
 
 constexpr int kPassDelayMs = 3000;
-// A pause stops handling events this long before its end and sleeps the rest precisely, so
-// a repaint that starts late in the pause cannot make it late.
-constexpr std::int64_t kPauseIdleMarginNs = 20'000'000;
 const std::string kSeparatorLine(44, '=');
 const std::string kCtrlZ(1, '\x1a');
 
@@ -77,16 +71,6 @@ vcl::TLabel* makeLabel(vcl::TGroupBox* parent, const char* name, int left, int t
     return label;
 }
 
-bool settingsFileExists() {
-    std::error_code error;
-    return std::filesystem::exists(platform::resolveProfilePath(settings::kFileName), error);
-}
-
-bool isDirectory(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_directory(path, error);
-}
-
 vcl::TGroupBox* makeGroupBox(vcl::TForm* parent, const char* name, int left, int top, int width,
                              int height, const char* caption) {
     auto* box = new vcl::TGroupBox(parent);
@@ -95,21 +79,6 @@ vcl::TGroupBox* makeGroupBox(vcl::TForm* parent, const char* name, int left, int
     box->SetCaption(caption);
     return box;
 }
-
-// Puts a variable back to its value when the scope is left, also by an exception.
-template <class T> class ScopedValue {
-public:
-    ScopedValue(T& variable, T value) : m_variable(variable), m_saved(variable) {
-        m_variable = value;
-    }
-    ~ScopedValue() { m_variable = m_saved; }
-    ScopedValue(const ScopedValue&) = delete;
-    ScopedValue& operator=(const ScopedValue&) = delete;
-
-private:
-    T& m_variable;
-    T m_saved;
-};
 
 } // namespace
 
@@ -177,16 +146,7 @@ void TForm1::buildControls() {
 }
 
 void TForm1::ComTimeout(vcl::TObject* /*Sender*/) {
-    platform::runGuarded([] {
-        platform::BoxRequest box;
-        box.caption = platform::applicationTitle();
-        box.text = "Com Time out";
-        box.icon = platform::BoxIcon::None;
-        box.buttons = {platform::BoxButton::Ok};
-        box.defaultButton = platform::BoxButton::Ok;
-        box.closeCountsAs = platform::BoxButton::Ok;
-        platform::showBox(box);
-    });
+    platform::runGuarded([] { platform::showOkBox(platform::applicationTitle(), "Com Time out"); });
 }
 
 void TForm1::Timer1Timer() {
@@ -195,7 +155,7 @@ void TForm1::Timer1Timer() {
     // The windows are painted during the pass but take no input; a close asked for meanwhile
     // is carried out once this handler, and so an error box of the pass, is over.
     vcl::PassEvents passEvents;
-    const ScopedValue<vcl::PassEvents*> activePass(m_passEvents, &passEvents);
+    const platform::ScopedValue<vcl::PassEvents*> activePass(m_passEvents, &passEvents);
     platform::runGuarded([this, &passEvents] {
         try {
             RunUpdate();
@@ -251,10 +211,7 @@ void TForm1::LoadSettings() {
     Memo1->Clear();
     AddLog("Zenivox Updater Started :" + startTimeText(m_clock.localNow()));
 
-    if (!settingsFileExists())
-        platform::printHint("there is no settings file " +
-                            platform::resolveProfilePath(settings::kFileName).string() +
-                            " yet: make it with zvuconf");
+    hintMissingSettingsFile();
     const settings::SettingsFile ini(settings::kFileName);
 
     ComPortNumber =
@@ -312,15 +269,8 @@ bool TForm1::CheckFrequencyFile() {
     box.buttons = {platform::BoxButton::Abort};
     box.closeCountsAs = platform::BoxButton::Abort;
     platform::showBox(box);
-    // The box's text does not say why; without a settings file the hint about that suffices.
-    if (settingsFileExists()) {
-        if (!isDirectory(ElementPath))
-            platform::printHint("the element directory " + ElementPath + " does not exist");
-        else if (!platform::endsWithDirectorySeparator(ElementPath))
-            platform::printHint("PathKepler " + ElementPath + " is a directory but lacks its " +
-                                "trailing '" + platform::directorySeparator() +
-                                "': file names are appended to it directly");
-    }
+    // The box's text does not say why.
+    hintMissingFrequencyFile(ElementPath);
     // A scheduler tells this ending from a completed pass by the exit code.
     platform::requestExit(code(ExitCode::NoFrequencyFile));
     return false;
@@ -347,30 +297,7 @@ void TForm1::saveLog() {
 }
 
 void TForm1::Pause(std::int32_t ms) {
-    const std::uint32_t start = m_clock.tickCount();
-    if (ms <= 0)
-        return;
-    const auto length = static_cast<std::uint32_t>(ms);
-    // Taken after the first reading, so the counter too has advanced by length at the deadline.
-    const std::int64_t deadline = m_clock.nanoseconds() + std::int64_t{ms} * 1'000'000;
-    {
-        std::optional<vcl::PassEvents> ownEvents;
-        vcl::PassEvents& events = m_passEvents != nullptr ? *m_passEvents : ownEvents.emplace();
-        if (events.servesWindows()) {
-            m_clock.sleepUntil(deadline, kPauseIdleMarginNs,
-                               [&](std::int64_t budgetNs) { events.handleFor(budgetNs); });
-        } else {
-            // Nothing can arrive that must be served before the pass is over: the pause keeps
-            // what was read and is one sleep to its end.
-            events.runDeferred();
-            m_clock.sleepUntil(deadline, 0, {});
-        }
-    }
-    // A counter that steps more coarsely than the deadline is waited out here. Unsigned
-    // differences stay right when the counter wraps during the pause.
-    for (std::uint32_t elapsed = m_clock.tickCount() - start; elapsed < length;
-         elapsed = m_clock.tickCount() - start)
-        m_clock.sleepMs(length - elapsed);
+    vcl::pausePass(m_clock, m_passEvents, ms);
 }
 
 bool TForm1::SendToBox(const std::string& text) {
@@ -412,10 +339,7 @@ bool TForm1::openPort() {
         return true;
     logDeviceFailure("Error opening COM" + std::to_string(Com->Port()) + ": " +
                      Com->LastErrorText());
-    if (const std::string hint = platform::comPortHint(Com->Port()); !hint.empty())
-        platform::printHint(hint);
-    if (const std::string hint = platform::comPermissionHint(Com->Port()); !hint.empty())
-        platform::printHint(hint);
+    hintPortNotOpened(Com->Port());
     return false;
 }
 
@@ -461,10 +385,7 @@ void TForm1::UploadElements() {
             .WriteText(settings::kSectionFile, settings::kKeyLastFile, NewestElementFile);
     } catch (const settings::SettingsWriteError&) {
         // The box's text names neither the place nor the cause.
-        const std::string reason = platform::lastFailureReason();
-        m_settingsWriteHint = "the settings file was " +
-                              platform::resolveProfilePath(settings::kFileName).string() + " (" +
-                              reason + ")";
+        m_settingsWriteHint = settingsNotWrittenHint();
         throw;
     }
 }

@@ -1,9 +1,18 @@
 #include "PassEvents.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace zvu::vcl {
+
+namespace {
+
+// A pause stops handling events this long before its end and sleeps the rest precisely, so
+// a repaint that starts late in the pause cannot make it late.
+constexpr std::int64_t kPauseIdleMarginNs = 20'000'000;
+
+} // namespace
 
 PassEvents::PassEvents() : m_native(makeNative()) {}
 
@@ -32,6 +41,33 @@ void PassEvents::handleFor(std::int64_t budgetNs) {
     m_native->handleFor(first);
     runDeferred();
     m_native->handleFor(budgetNs - first);
+}
+
+void pausePass(platform::Clock& clock, PassEvents* pass, std::int32_t ms) {
+    const std::uint32_t start = clock.tickCount();
+    if (ms <= 0)
+        return;
+    const auto length = static_cast<std::uint32_t>(ms);
+    // Taken after the first reading, so the counter too has advanced by length at the deadline.
+    const std::int64_t deadline = clock.nanoseconds() + std::int64_t{ms} * 1'000'000;
+    {
+        std::optional<PassEvents> ownEvents;
+        PassEvents& events = pass != nullptr ? *pass : ownEvents.emplace();
+        if (events.servesWindows()) {
+            clock.sleepUntil(deadline, kPauseIdleMarginNs,
+                             [&](std::int64_t budgetNs) { events.handleFor(budgetNs); });
+        } else {
+            // Nothing can arrive that must be served before the pass is over: the pause keeps
+            // what was read and is one sleep to its end.
+            events.runDeferred();
+            clock.sleepUntil(deadline, 0, {});
+        }
+    }
+    // A counter that steps more coarsely than the deadline is waited out here. Unsigned
+    // differences stay right when the counter wraps during the pause.
+    for (std::uint32_t elapsed = clock.tickCount() - start; elapsed < length;
+         elapsed = clock.tickCount() - start)
+        clock.sleepMs(length - elapsed);
 }
 
 } // namespace zvu::vcl

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeferredWork.h"
+#include "clock.h"
 
 #include <cstdint>
 #include <functional>
@@ -58,5 +59,11 @@ private:
     DeferredWork m_deferred;
     std::unique_ptr<Native> m_native;
 };
+
+// Holds the GUI thread for ms milliseconds of the clock's tick counter, never less, while
+// pass (a PassEvents of its own when null) serves the windows; the last stretch is a
+// precise sleep, so what the windows cost does not make the pause late. Without windows to
+// serve, the deferred work is done first and the pause is one sleep.
+void pausePass(platform::Clock& clock, PassEvents* pass, std::int32_t ms);
 
 } // namespace zvu::vcl

@@ -14,7 +14,7 @@ CommandLineToolkit toolkit(const std::string& programName);
 
 // What --help says of unattended runs, as the backend decides them: a paragraph of the
 // description, and the text of --unattended.
-std::string unattendedDescription();
+std::string unattendedDescription(const std::string& programName);
 std::string unattendedOptionHelp();
 
 // Whether a run may find no desktop to show its windows on.

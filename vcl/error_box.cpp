@@ -11,14 +11,7 @@
 namespace zvu::platform {
 
 void showStandardErrorBox(const std::string& message, const std::string& hint) {
-    BoxRequest request;
-    request.caption = applicationTitle();
-    request.text = message + ".";
-    request.icon = BoxIcon::Stop;
-    request.buttons = {BoxButton::Ok};
-    request.defaultButton = BoxButton::Ok;
-    request.closeCountsAs = BoxButton::Ok;
-    showBox(request);
+    showOkBox(applicationTitle(), message + ".", BoxIcon::Stop);
     if (!hint.empty())
         printHint(hint);
     if (unattended())

@@ -26,4 +26,7 @@ struct BoxRequest {
 // answered with Abort where it has one, otherwise OK.
 std::optional<BoxButton> showBox(const BoxRequest& request);
 
+// The plain notice: one "OK", the default, that closing the box answers too.
+void showOkBox(const std::string& caption, const std::string& text, BoxIcon icon = BoxIcon::None);
+
 } // namespace zvu::platform

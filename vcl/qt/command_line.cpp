@@ -76,7 +76,7 @@ CommandLineToolkit toolkit(const std::string& programName) {
             "More in the manual page: man " + programName + "\n"};
 }
 
-std::string unattendedDescription() {
+std::string unattendedDescription(const std::string&) {
     return "Without a display, or with --unattended, it runs unattended: no boxes, the log\n"
            "on standard output, messages and hints on standard error.\n";
 }

@@ -11,10 +11,14 @@ CommandLineToolkit toolkit(const std::string&) {
     return {{}, "/? is the same as --help.\n", {}};
 }
 
-// Windows always has a desktop, so an unattended run (Task Scheduler's) is asked for.
-std::string unattendedDescription() {
-    return "With --unattended it shows no boxes: the log on standard output, messages and\n"
-           "hints on standard error. From cmd, use start /wait to read the exit code.\n";
+// Windows always has a desktop, so an unattended run (Task Scheduler's) is asked for, and its
+// windows then stay hidden. A console waits for a windowed program only through its console
+// launcher beside it (name.com), which the shells find before name.exe.
+std::string unattendedDescription(const std::string& programName) {
+    return "With --unattended it shows no window and no box: the log on standard output,\n"
+           "messages and hints on standard error. Typed in cmd or PowerShell, " +
+           programName + " is\n" + programName +
+           ".com beside it, which waits for the pass and ends with its exit code.\n";
 }
 
 std::string unattendedOptionHelp() {
@@ -31,14 +35,8 @@ void showAnswer(const CommandLineAnswer& answer, const std::string& programName)
     if (writeToStandardStream(answer.isError ? StandardStream::Error : StandardStream::Output,
                               answer.text))
         return;
-    BoxRequest box;
-    box.caption = programName;
-    box.text = answer.text.substr(0, answer.text.find_last_not_of('\n') + 1);
-    box.icon = answer.isError ? BoxIcon::Stop : BoxIcon::Information;
-    box.buttons = {BoxButton::Ok};
-    box.defaultButton = BoxButton::Ok;
-    box.closeCountsAs = BoxButton::Ok;
-    showBox(box);
+    showOkBox(programName, answer.text.substr(0, answer.text.find_last_not_of('\n') + 1),
+              answer.isError ? BoxIcon::Stop : BoxIcon::Information);
 }
 
 void prepareRunWithoutScreen(int, char**) {}

@@ -1,0 +1,16 @@
+#include "message_box.h"
+
+namespace zvu::platform {
+
+void showOkBox(const std::string& caption, const std::string& text, BoxIcon icon) {
+    BoxRequest request;
+    request.caption = caption;
+    request.text = text;
+    request.icon = icon;
+    request.buttons = {BoxButton::Ok};
+    request.defaultButton = BoxButton::Ok;
+    request.closeCountsAs = BoxButton::Ok;
+    showBox(request);
+}
+
+} // namespace zvu::platform
