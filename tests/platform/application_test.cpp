@@ -316,6 +316,22 @@ TEST(CommandLine, HelpIsLaidOutFromTheTable) {
               "       stopped\n");
 }
 
+TEST(CommandLine, UsageLineWrapsItsOptionsUnderTheFirst) {
+    ProgramUsage usage{.name = "prog", .description = "Does things.\n"};
+    for (const char* name : {"--first-option", "--second-option", "--third-option",
+                             "--fourth-option", "--fifth-option", "--sixth-option"})
+        usage.options.push_back({name, {}, "x\n"});
+    CommandLine line;
+    line.request = CommandLine::Request::Help;
+    const std::string help = commandLineAnswer(line, usage)->text;
+    // The options fill the line to 79 columns and go on under the first; the questions then
+    // get a line of their own.
+    EXPECT_EQ(help.substr(0, help.find("\n\n")),
+              "Usage: prog [--first-option] [--second-option] [--third-option]\n"
+              "            [--fourth-option] [--fifth-option] [--sixth-option]\n"
+              "       prog --help | --version");
+}
+
 // Sets environment variables for one test and puts them back afterwards.
 class Environment {
 public:
