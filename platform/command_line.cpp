@@ -58,7 +58,10 @@ std::string usageLines(const ProgramUsage& usage) {
     std::string lines;
     std::string line = start;
     for (const CommandOption& option : usage.options) {
-        const std::string item = "[" + spelled(option) + "]" + (option.repeatable ? "..." : "");
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal + string.
+        std::string item(1, '[');
+        item += spelled(option);
+        item += option.repeatable ? "]..." : "]";
         if (line.size() > start.size() && line.size() + 1 + item.size() > kWidth) {
             lines += line + "\n";
             line.assign(start.size(), ' ');

@@ -25,7 +25,8 @@ ProgramStart::ProgramStart(int& argc, char** argv, ProgramUsage usage,
                            const ProgramWishes& wishes) {
     usage.toolkit = command_line_platform::toolkit(usage.name);
     if (wishes.unattendedAllowed) {
-        usage.description += "\n" + command_line_platform::unattendedDescription(usage.name);
+        usage.description += '\n';
+        usage.description += command_line_platform::unattendedDescription(usage.name);
         usage.options.insert(usage.options.begin(),
                              {"--unattended", {}, command_line_platform::unattendedOptionHelp()});
     } else if (command_line_platform::desktopMayLack()) {
