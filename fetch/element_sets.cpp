@@ -25,12 +25,8 @@ std::string_view withoutTrailingBlanks(std::string_view text) {
     return text;
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 bool looksLikeElementLine(std::string_view line) {
-    return startsWith(line, "1 ") || startsWith(line, "2 ");
+    return line.starts_with("1 ") || line.starts_with("2 ");
 }
 
 std::vector<std::string_view> splitLines(std::string_view text) {
@@ -145,7 +141,7 @@ ParsedSets parseElementSets(std::string_view text) {
     while (i < lines.size()) {
         const std::string_view line = lines[i];
         const bool nameLine = !line.empty() && !looksLikeElementLine(line) &&
-                              i + 1 < lines.size() && startsWith(lines[i + 1], "1 ");
+                              i + 1 < lines.size() && lines[i + 1].starts_with("1 ");
         if (!nameLine) {
             if (looksLikeElementLine(line))
                 result.dropped.push_back(DroppedSet{static_cast<int>(i + 1), std::string(),
@@ -159,7 +155,7 @@ ParsedSets parseElementSets(std::string_view text) {
         // A line 2 that is missing or is the next set's name belongs to no set here: only
         // the name and line 1 are consumed, so the next set still counts.
         const bool nextIsName = i + 3 < lines.size() && !looksLikeElementLine(lines[i + 2]) &&
-                                startsWith(lines[i + 3], "1 ");
+                                lines[i + 3].starts_with("1 ");
         const bool hasLine2 = i + 2 < lines.size() && !lines[i + 2].empty() && !nextIsName;
         i += hasLine2 ? 3 : 2;
         if (!hasLine2) {

@@ -67,10 +67,6 @@ std::string narrow(const std::wstring& text) {
     return result;
 }
 
-bool startsWith(const std::string& text, const std::string& prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 std::string withoutLineBreaks(std::string text) {
     std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
     return text;
@@ -82,11 +78,11 @@ std::string resolveLocation(const std::string& base, const std::string& location
     if (schemeEnd != std::string::npos && location.find('/') > schemeEnd)
         return location;
     const auto baseScheme = base.find("://");
-    if (startsWith(location, "//"))
+    if (location.starts_with("//"))
         return base.substr(0, baseScheme + 1) + location;
     const auto pathStart = base.find('/', baseScheme + 3);
     const std::string origin = base.substr(0, pathStart);
-    if (startsWith(location, "/"))
+    if (location.starts_with("/"))
         return origin + location;
     std::string path = pathStart == std::string::npos ? "/" : base.substr(pathStart);
     path = path.substr(0, path.find_first_of("?#"));
