@@ -1,15 +1,16 @@
-// Covers: vcl/MemoLines.cpp, vcl/FormSize.h, vcl/DeferredWork.h, vcl/CustomTimer.cpp,
-// vcl/CustomForm.cpp, vcl/CustomBitBtn.cpp
-// The control layer's rules that hold no widget, tested by themselves on the contract's
-// TObject: the lines a memo makes of text and which of them its cap drops, which size a form
-// was given last, the order deferred work is done in, when a timer runs and restarts, which
-// form is the main one, when OnActivate and OnClose are raised, and what a Close button does.
+// Covers: vcl/MemoLines.cpp, vcl/WidestWord.cpp, vcl/FormSize.h, vcl/DeferredWork.h,
+// vcl/CustomTimer.cpp, vcl/CustomForm.cpp, vcl/CustomBitBtn.cpp The control layer's rules that hold
+// no widget, tested by themselves on the contract's TObject: the lines a memo makes of text and
+// which of them its cap drops, the widest word a memo grows to show, which size a form was given
+// last, the order deferred work is done in, when a timer runs and restarts, which form is the main
+// one, when OnActivate and OnClose are raised, and what a Close button does.
 #include "CustomBitBtn.h"
 #include "CustomForm.h"
 #include "CustomTimer.h"
 #include "DeferredWork.h"
 #include "FormSize.h"
 #include "MemoLines.h"
+#include "WidestWord.h"
 #include "application.h"
 #include "memo_cap_cases.h"
 
@@ -85,6 +86,7 @@ using vcl::MemoLines;
 using vcl::TCloseAction;
 using vcl::TForm;
 using vcl::TObject;
+using vcl::WidestWord;
 
 std::vector<std::string> strings(const std::vector<std::string_view>& views) {
     return {views.begin(), views.end()};
@@ -160,6 +162,35 @@ TEST(MemoLines, NewestLineStaysWhateverItsLengthAndNoCapKeepsAll) {
     lines.SetCap(0, 4);
     lines.Push("abcd");
     EXPECT_TRUE(lines.DropOverCap().empty()) << "the cleared lines count no more";
+}
+
+TEST(WidestWord, GrowsOnlyForAWordWiderThanAnyBeforeAndNotForALongLine) {
+    // Each byte one pixel wide: a rule that took a line's whole width would grow on the third.
+    const WidestWord::Measure bytes = [](std::string_view shown) {
+        return static_cast<int>(shown.size());
+    };
+    const struct {
+        const char* line;
+        bool wider;
+        int width;
+    } steps[] = {
+        {"", false, 0},
+        {"  ", false, 0}, // blanks are no word
+        {"ab  abc a", true, 3},
+        {"abc abc abc abc", false, 3},
+        {" abcd ", true, 4},
+        {"abcd", false, 4},
+        {"x ==========", true, 10},
+    };
+    WidestWord widest;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.line);
+        EXPECT_EQ(widest.Note(step.line, bytes), step.wider);
+        EXPECT_EQ(widest.Width(), step.width);
+    }
+    widest.Reset();
+    EXPECT_TRUE(widest.Note("ab", bytes)) << "a new font measures every word again";
+    EXPECT_EQ(widest.Width(), 2);
 }
 
 TEST(FormSize, NewestCallForASideDecidesBetweenOuterAndClientSize) {
