@@ -208,27 +208,28 @@ void TForm::ApplyFrame() {
     ApplySize();
 }
 
-void TForm::FitToText() {
-    // Placing the controls changes no text; a font given meanwhile asks again.
-    if (m_fitting || Handle() == nullptr)
-        return;
-    m_fitting = true;
+bool TForm::CanFitToText() const {
+    return Handle() != nullptr;
+}
+
+std::vector<FitBox> TForm::DesignedControls() {
     std::vector<FitBox> boxes;
     for (const TWinControl* control : Controls())
         boxes.push_back(control->DesignedBox());
-    // The designed client width: an outer width given less the frame.
-    const Frame frame = frameOf(BorderStyle(), BorderIcons());
+    return boxes;
+}
+
+int TForm::DesignedClientWidth() const {
+    // An outer width given, less the frame.
     const std::optional<int> outerWidth = Size().OuterWidth();
-    const int designed =
-        outerWidth ? Scale(*outerWidth) - outerOf(0, 0, frame).cx : Scale(Size().ClientWidth());
-    const int width = fitToText(boxes, designed, Scale(4));
-    for (std::size_t i = 0; i < boxes.size(); ++i)
+    if (!outerWidth)
+        return Scale(Size().ClientWidth());
+    return Scale(*outerWidth) - outerOf(0, 0, frameOf(BorderStyle(), BorderIcons())).cx;
+}
+
+void TForm::PlaceControls(const std::vector<FitBox>& boxes) {
+    for (std::size_t i = 0; i < boxes.size() && i < Controls().size(); ++i)
         Controls()[i]->PlaceFitted(boxes[i]);
-    m_fitting = false;
-    if (width - designed != m_extraWidth) {
-        m_extraWidth = width - designed;
-        ApplySize();
-    }
 }
 
 void TForm::ApplySize() {
@@ -236,7 +237,7 @@ void TForm::ApplySize() {
     const SIZE outer = outerOf(Scale(Size().ClientWidth()), Scale(Size().ClientHeight()), frame);
     const std::optional<int> outerWidth = Size().OuterWidth();
     const std::optional<int> outerHeight = Size().OuterHeight();
-    const int width = (outerWidth ? Scale(*outerWidth) : outer.cx) + m_extraWidth;
+    const int width = (outerWidth ? Scale(*outerWidth) : outer.cx) + ExtraWidth();
     const int height = outerHeight ? Scale(*outerHeight) : outer.cy;
     ::SetWindowPos(Handle(), nullptr, 0, 0, width, height,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace zvu::vcl {
 
@@ -30,12 +31,18 @@ public:
     void BringToFront() override;
     void Close() override;
 
-    void FitToText() override;
+    // The form is the control that fits those inside it.
+    void FitToText() override { CustomForm::FitToText(); }
 
 protected:
     void ApplyCaption() override { SetWindowBytes(Caption()); }
     void ApplyFrame() override;
     void ApplySize() override;
+    bool CanFitToText() const override;
+    std::vector<FitBox> DesignedControls() override;
+    int DesignedClientWidth() const override;
+    int DesignToPixels(int designPixels) const override { return Scale(designPixels); }
+    void PlaceControls(const std::vector<FitBox>& boxes) override;
 
 private:
     friend struct win32::FormWindow;
@@ -46,9 +53,6 @@ private:
     void centreOnScreen();
 
     bool m_placed = false;
-    // What fitting the controls to their texts added to the designed client width.
-    int m_extraWidth = 0;
-    bool m_fitting = false;
     // The control that had the focus when the form was last deactivated.
     HWND__* m_focus = nullptr;
 };
