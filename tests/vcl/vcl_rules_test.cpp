@@ -4,12 +4,13 @@
 // TObject: the lines a memo makes of text and which of them its cap drops, the widest word a
 // memo grows to show, which size a form was given last, the order deferred work is done in,
 // when a timer runs and restarts, which form is the main one, how a form fits its controls to
-// their texts over its backend's hooks, when OnActivate and OnClose are raised, and what a
-// Close button does.
+// their texts over its backend's hooks, when OnActivate and OnClose are raised, what a Close
+// button does, and where a control goes when the one before it on its row grows to its text.
 #include "CustomBitBtn.h"
 #include "CustomForm.h"
 #include "CustomTimer.h"
 #include "DeferredWork.h"
+#include "FitLayout.h"
 #include "FormSize.h"
 #include "MemoLines.h"
 #include "WidestWord.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -446,24 +448,57 @@ TEST(CustomForm, FitsItsControlsToTheirTextsAndResizesOnlyWhenTheExtraWidthChang
     form.FitToText();
     EXPECT_EQ(form.ExtraWidth(), 0);
     EXPECT_EQ(form.sizes, 2) << "back to the design";
-}
 
-TEST(CustomBitBtn, ACloseButtonClosesItsFormInPlaceOfOnClick) {
-    RuleButton button;
-    int clicks = 0;
-    button.OnClick = [&](TObject* Sender) { clicks += Sender == &button ? 1 : 100; };
-    button.Clicked();
-    EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(button.closes, 0);
+    // A, designed at [0, 50), grows to what its text needs: B after it on its row moves along
+    // only when A would cover it, and then keeps the gap designed between them, at most the
+    // limit (6 here).
+    TEST(FitLayout, AControlPushedAlongKeepsItsDesignedGapUpToTheLimit) {
+        const struct {
+            const char* what;
+            int bLeft;
+            int bTop;
+            int aNeeds;
+            int bLeftAfter;
+        } cases[] = {
+            {"a designed gap of 2: kept", 52, 0, 70, 72},
+            {"a designed gap of 30: the limit", 80, 0, 100, 106},
+            {"A grows but does not reach B: B stays", 80, 0, 70, 80},
+            {"A fits its text: nothing moves", 52, 0, 40, 52},
+            {"B on another row: stays", 52, 30, 70, 52},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            std::vector<vcl::FitBox> boxes(2);
+            boxes[0] = {.left = 0,
+                        .top = 0,
+                        .width = 50,
+                        .height = 20,
+                        .neededWidth = c.aNeeds,
+                        .inside = {}};
+            boxes[1] = {.left = c.bLeft, .top = c.bTop, .width = 40, .height = 20, .inside = {}};
+            vcl::fitToText(boxes, 200, 6);
+            EXPECT_EQ(boxes[0].fitWidth, std::max(50, c.aNeeds));
+            EXPECT_EQ(boxes[1].fitLeft, c.bLeftAfter);
+            EXPECT_EQ(boxes[1].fitWidth, 40);
+        }
+    }
 
-    button.SetKind(vcl::TBitBtnKind::bkClose);
-    EXPECT_EQ(button.Caption(), "&Close");
-    EXPECT_EQ(button.shown, "&Close");
-    EXPECT_EQ(button.closeGlyphs, 1);
-    button.Clicked();
-    EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(button.closes, 1);
-}
+    TEST(CustomBitBtn, ACloseButtonClosesItsFormInPlaceOfOnClick) {
+        RuleButton button;
+        int clicks = 0;
+        button.OnClick = [&](TObject* Sender) { clicks += Sender == &button ? 1 : 100; };
+        button.Clicked();
+        EXPECT_EQ(clicks, 1);
+        EXPECT_EQ(button.closes, 0);
+
+        button.SetKind(vcl::TBitBtnKind::bkClose);
+        EXPECT_EQ(button.Caption(), "&Close");
+        EXPECT_EQ(button.shown, "&Close");
+        EXPECT_EQ(button.closeGlyphs, 1);
+        button.Clicked();
+        EXPECT_EQ(clicks, 1);
+        EXPECT_EQ(button.closes, 1);
+    }
 
 } // namespace
 } // namespace zvu::test

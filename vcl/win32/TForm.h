@@ -15,7 +15,8 @@ struct FormWindow;
 }
 
 // The form of CustomForm on a top-level window of a class of its own. An outer size is
-// taken as it is, the frame the system's.
+// taken as it is, the frame the system's. It is laid out for the DPI of its monitor, and
+// again when it moves to a monitor of another scale.
 class TForm : public TWinControl, public CustomForm {
 public:
     TForm();
@@ -51,8 +52,15 @@ private:
     void closeRequested();
     void activated(bool byClick);
     void centreOnScreen();
+    // Lays the form out again for the DPI of the monitor it is on now.
+    void changeDpi(int dpi);
+    void keepClientSize();
 
     bool m_placed = false;
+    // Shown and not hidden since; unattended, the window itself stays hidden.
+    bool m_shown = false;
+    // Set while the controls take a new DPI's fonts and places: they are fitted once after.
+    bool m_changingDpi = false;
     // The control that had the focus when the form was last deactivated.
     HWND__* m_focus = nullptr;
 };
