@@ -448,57 +448,54 @@ TEST(CustomForm, FitsItsControlsToTheirTextsAndResizesOnlyWhenTheExtraWidthChang
     form.FitToText();
     EXPECT_EQ(form.ExtraWidth(), 0);
     EXPECT_EQ(form.sizes, 2) << "back to the design";
+}
 
-    // A, designed at [0, 50), grows to what its text needs: B after it on its row moves along
-    // only when A would cover it, and then keeps the gap designed between them, at most the
-    // limit (6 here).
-    TEST(FitLayout, AControlPushedAlongKeepsItsDesignedGapUpToTheLimit) {
-        const struct {
-            const char* what;
-            int bLeft;
-            int bTop;
-            int aNeeds;
-            int bLeftAfter;
-        } cases[] = {
-            {"a designed gap of 2: kept", 52, 0, 70, 72},
-            {"a designed gap of 30: the limit", 80, 0, 100, 106},
-            {"A grows but does not reach B: B stays", 80, 0, 70, 80},
-            {"A fits its text: nothing moves", 52, 0, 40, 52},
-            {"B on another row: stays", 52, 30, 70, 52},
-        };
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.what);
-            std::vector<vcl::FitBox> boxes(2);
-            boxes[0] = {.left = 0,
-                        .top = 0,
-                        .width = 50,
-                        .height = 20,
-                        .neededWidth = c.aNeeds,
-                        .inside = {}};
-            boxes[1] = {.left = c.bLeft, .top = c.bTop, .width = 40, .height = 20, .inside = {}};
-            vcl::fitToText(boxes, 200, 6);
-            EXPECT_EQ(boxes[0].fitWidth, std::max(50, c.aNeeds));
-            EXPECT_EQ(boxes[1].fitLeft, c.bLeftAfter);
-            EXPECT_EQ(boxes[1].fitWidth, 40);
-        }
+// A, designed at [0, 50), grows to what its text needs: B after it on its row moves along
+// only when A would cover it, and then keeps the gap designed between them, at most the
+// limit (6 here).
+TEST(FitLayout, AControlPushedAlongKeepsItsDesignedGapUpToTheLimit) {
+    const struct {
+        const char* what;
+        int bLeft;
+        int bTop;
+        int aNeeds;
+        int bLeftAfter;
+    } cases[] = {
+        {"a designed gap of 2: kept", 52, 0, 70, 72},
+        {"a designed gap of 30: the limit", 80, 0, 100, 106},
+        {"A grows but does not reach B: B stays", 80, 0, 70, 80},
+        {"A fits its text: nothing moves", 52, 0, 40, 52},
+        {"B on another row: stays", 52, 30, 70, 52},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<vcl::FitBox> boxes(2);
+        boxes[0] = {
+            .left = 0, .top = 0, .width = 50, .height = 20, .neededWidth = c.aNeeds, .inside = {}};
+        boxes[1] = {.left = c.bLeft, .top = c.bTop, .width = 40, .height = 20, .inside = {}};
+        vcl::fitToText(boxes, 200, 6);
+        EXPECT_EQ(boxes[0].fitWidth, std::max(50, c.aNeeds));
+        EXPECT_EQ(boxes[1].fitLeft, c.bLeftAfter);
+        EXPECT_EQ(boxes[1].fitWidth, 40);
     }
+}
 
-    TEST(CustomBitBtn, ACloseButtonClosesItsFormInPlaceOfOnClick) {
-        RuleButton button;
-        int clicks = 0;
-        button.OnClick = [&](TObject* Sender) { clicks += Sender == &button ? 1 : 100; };
-        button.Clicked();
-        EXPECT_EQ(clicks, 1);
-        EXPECT_EQ(button.closes, 0);
+TEST(CustomBitBtn, ACloseButtonClosesItsFormInPlaceOfOnClick) {
+    RuleButton button;
+    int clicks = 0;
+    button.OnClick = [&](TObject* Sender) { clicks += Sender == &button ? 1 : 100; };
+    button.Clicked();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(button.closes, 0);
 
-        button.SetKind(vcl::TBitBtnKind::bkClose);
-        EXPECT_EQ(button.Caption(), "&Close");
-        EXPECT_EQ(button.shown, "&Close");
-        EXPECT_EQ(button.closeGlyphs, 1);
-        button.Clicked();
-        EXPECT_EQ(clicks, 1);
-        EXPECT_EQ(button.closes, 1);
-    }
+    button.SetKind(vcl::TBitBtnKind::bkClose);
+    EXPECT_EQ(button.Caption(), "&Close");
+    EXPECT_EQ(button.shown, "&Close");
+    EXPECT_EQ(button.closeGlyphs, 1);
+    button.Clicked();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(button.closes, 1);
+}
 
 } // namespace
 } // namespace zvu::test
