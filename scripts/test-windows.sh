@@ -79,8 +79,8 @@ ln -sfn "$(head -n 1 "$box_ready")" "$WINEPREFIX/dosdevices/com$box_port"
 # The element source lives no longer than this run (nor past an hour if the run hangs).
 source_ready="$build/host/zvsource.ready"
 rm -f "$source_ready"
-python3 "$top/tools/zvsource/zvsource.py" --root "$top/tests/windows/http_source/root" \
-    --routes "$top/tests/windows/http_source/routes.json" --ready-file "$source_ready" \
+python3 "$top/tools/zvsource/zvsource.py" --root "$top/tests/platform/win32/http_source/root" \
+    --routes "$top/tests/platform/win32/http_source/routes.json" --ready-file "$source_ready" \
     --log "$build/host/zvsource.log" --parent-pid $$ --max-seconds 3600 &
 source_pid=$!
 for _ in $(seq 200); do

@@ -1,6 +1,6 @@
 // Covers: fetch/ (the built zvufetch.exe), platform/win32/http_client.cpp
 // zvufetch.exe under Wine against the simulated element source that scripts/test-windows.sh
-// starts on the host (tests/windows/http_source, its base URL in ZVU_TEST_SOURCE_URL): the
+// starts on the host (tests/platform/win32/http_source, its base URL in ZVU_TEST_SOURCE_URL): the
 // file it writes, an HTML page it refuses, a refusal it reports, its command line.
 #include "calendar.h"
 #include "child_process.h"
@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// tests/windows/http_source/root/amateur.txt as the element file holds it.
+// tests/platform/win32/http_source/root/amateur.txt as the element file holds it.
 const std::string kAmateurFile =
     "AO-07\r\n"
     "1 07530U 74089B   26354.41191638  .00000137  00000-0  21265-4 0  9009\r\n"

@@ -10,7 +10,7 @@
 #include <string>
 
 // WinHTTP under Wine against the simulated element source that scripts/test-windows.sh
-// starts on the host (tests/windows/http_source), its base URL in ZVU_TEST_SOURCE_URL.
+// starts on the host (tests/platform/win32/http_source), its base URL in ZVU_TEST_SOURCE_URL.
 
 namespace zvu::platform {
 
