@@ -1,12 +1,9 @@
 #include "fetch_command_line.h"
 
 #include "fetch_settings.h"
+#include "version.h"
 
 #include <string_view>
-
-#ifndef ZVU_VERSION
-#error "ZVU_VERSION must be defined by the build"
-#endif
 
 namespace zvu::fetch {
 

@@ -5,12 +5,9 @@
 #include "element_file.h"
 #include "fetch_settings.h"
 #include "set_merge.h"
+#include "version.h"
 
 #include <algorithm>
-
-#ifndef ZVU_VERSION
-#error "ZVU_VERSION must be defined by the build"
-#endif
 
 namespace zvu::fetch {
 

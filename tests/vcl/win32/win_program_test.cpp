@@ -8,6 +8,7 @@
 #include "config_dir.h"
 #include "settings_bytes.h"
 #include "temp_config.h"
+#include "version.h"
 
 #include <gtest/gtest.h>
 
