@@ -54,6 +54,11 @@ zvufetch fetches fresh element sets over HTTPS, checks and merges them, and
 writes the element file for the next pass; the daily timer runs it first.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# CPack names the package for the architecture dpkg runs on; a cross-build's toolchain file
+# says which one its programs are for.
+if(ZVU_DEBIAN_ARCHITECTURE)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${ZVU_DEBIAN_ARCHITECTURE})
+endif()
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${zvu_deb_revision})
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -7,6 +7,10 @@
 # then the daily run's script, the user guide and the licence, as text files with CR LF that
 # Notepad and cmd read as they are.
 install(TARGETS zvupdate zvuconf zvufetch RUNTIME DESTINATION .)
+# Beside each windowed program its console launcher, so that "zvupdate" typed in a console
+# waits for the pass and gives its exit code (launcher/).
+install(PROGRAMS ${CMAKE_BINARY_DIR}/bin/zvupdate.com ${CMAKE_BINARY_DIR}/bin/zvuconf.com
+        DESTINATION .)
 
 set(zvu_windows_texts ${CMAKE_BINARY_DIR}/windows-texts)
 configure_file(${PROJECT_SOURCE_DIR}/data/windows/zvu-daily.cmd.in

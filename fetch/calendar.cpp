@@ -4,10 +4,6 @@ namespace zvu::fetch {
 
 namespace {
 
-bool isLeapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
 // Days from 1970-01-01 to the date (Howard Hinnant's days_from_civil).
 std::int64_t daysFromCivil(std::int64_t year, int month, int day) {
     year -= month <= 2 ? 1 : 0;
@@ -22,9 +18,18 @@ std::int64_t daysFromCivil(std::int64_t year, int month, int day) {
 
 } // namespace
 
+bool isLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
 std::int64_t secondsSinceEpoch(const platform::DateTime& utc) {
     return daysFromCivil(utc.year, utc.month, utc.day) * 86400 + utc.hour * 3600 + utc.minute * 60 +
            utc.second;
+}
+
+int daysInMonth(int year, int month) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return kDays[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0);
 }
 
 int dayOfYear(const platform::DateTime& date) {

@@ -1,5 +1,6 @@
 #include "element_file.h"
 
+#include "file_bytes.h"
 #include "file_names.h"
 #include "file_replace.h"
 #include "file_search.h"
@@ -8,8 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace zvu::fetch {
@@ -27,11 +26,44 @@ bool isRegularFile(const fs::path& path) {
 
 } // namespace
 
+namespace {
+
+// The file's layout, piece by piece, for writing it and for comparing a file with it.
+template <typename Take> bool forEachPiece(const std::vector<ElementSet>& sets, Take take) {
+    constexpr std::string_view kLineEnd = "\r\n";
+    for (const ElementSet& set : sets) {
+        if (!take(set.name) || !take(kLineEnd) || !take(set.line1) || !take(kLineEnd) ||
+            !take(set.line2) || !take(kLineEnd))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::string elementFileText(const std::vector<ElementSet>& sets) {
+    std::size_t size = 0;
+    forEachPiece(sets, [&size](std::string_view piece) {
+        size += piece.size();
+        return true;
+    });
     std::string text;
-    for (const ElementSet& set : sets)
-        text += set.name + "\r\n" + set.line1 + "\r\n" + set.line2 + "\r\n";
+    text.reserve(size);
+    forEachPiece(sets, [&text](std::string_view piece) {
+        text.append(piece);
+        return true;
+    });
     return text;
+}
+
+bool isElementFileText(std::string_view bytes, const std::vector<ElementSet>& sets) {
+    const bool same = forEachPiece(sets, [&bytes](std::string_view piece) {
+        if (!bytes.starts_with(piece))
+            return false;
+        bytes.remove_prefix(piece.size());
+        return true;
+    });
+    return same && bytes.empty();
 }
 
 std::string elementFileName(int dayOfYear) {
@@ -64,17 +96,19 @@ std::optional<std::string> ElementFileWriter::newestFile() const {
     return platform::newestMatching(m_prefix, kElementPattern);
 }
 
-std::optional<std::string> ElementFileWriter::newestHolding(const std::string& text) const {
+std::optional<ElementFileWriter::Contents> ElementFileWriter::readNewest() const {
     const std::optional<std::string> newest = newestFile();
     if (!newest)
         return std::nullopt;
-    std::ifstream in(platform::nativePath(m_prefix + *newest), std::ios::binary);
-    if (!in)
+    std::optional<std::string> bytes = readFileBytes(platform::nativePath(m_prefix + *newest));
+    if (!bytes)
         return std::nullopt;
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad() || bytes != text)
-        return std::nullopt;
-    return newest;
+    return Contents{*newest, std::move(*bytes)};
+}
+
+bool ElementFileWriter::upToDate(const std::string& text) const {
+    const std::optional<Contents> newest = readNewest();
+    return newest && newest->bytes == text;
 }
 
 ElementFileWriter::Written ElementFileWriter::write(const std::string& fileName,

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zvu::fetch {
@@ -11,6 +12,9 @@ namespace zvu::fetch {
 // The element file's bytes: each set as its name, line 1 and line 2, every line ending in
 // CR LF.
 std::string elementFileText(const std::vector<ElementSet>& sets);
+
+// True when bytes are exactly elementFileText(sets), found without making that text.
+bool isElementFileText(std::string_view bytes, const std::vector<ElementSet>& sets);
 
 // "orbs<DDD>n.ele" for a day of the year (1-366).
 std::string elementFileName(int dayOfYear);
@@ -31,10 +35,15 @@ public:
     // the updater reads it), the first by name on equal times. Nothing when there is none.
     std::optional<std::string> newestFile() const;
 
-    // The newest element file when it holds exactly text; nothing otherwise.
-    std::optional<std::string> newestHolding(const std::string& text) const;
+    // The newest element file with its bytes; nothing when there is none or it cannot be
+    // read.
+    struct Contents {
+        std::string name;
+        std::string bytes;
+    };
+    std::optional<Contents> readNewest() const;
     // True when the newest element file holds exactly text.
-    bool upToDate(const std::string& text) const { return newestHolding(text).has_value(); }
+    bool upToDate(const std::string& text) const;
 
     struct Written {
         bool ok = false;

@@ -1,6 +1,8 @@
 #include "element_sets.h"
 
 #include "ascii_text.h"
+#include "calendar.h"
+#include "catalogue_number.h"
 
 #include <cstddef>
 #include <optional>
@@ -10,6 +12,7 @@ namespace zvu::fetch {
 namespace {
 
 constexpr std::size_t kLineLength = 69;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -33,20 +36,49 @@ bool looksLikeElementLine(std::string_view line) {
     return startsWith(line, "1 ") || startsWith(line, "2 ");
 }
 
-std::vector<std::string_view> splitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
+// The lines of a text, each without its line end (LF or CR LF) and trailing blanks, read as
+// the reader comes to them with a few lines of lookahead, so no index of every line is built.
+class Lines {
+public:
+    static constexpr std::size_t kAhead = 4;
+
+    explicit Lines(std::string_view text) : m_rest(text) {}
+
+    // The line k after the current one (0: the current one), or nothing past the end.
+    const std::string_view* at(std::size_t k) {
+        while (m_count <= k && readOne()) {
+        }
+        return k < m_count ? &m_ahead[(m_first + k) % kAhead] : nullptr;
+    }
+    // Moves past n lines that at() has shown.
+    void skip(std::size_t n) {
+        m_first = (m_first + n) % kAhead;
+        m_count -= n;
+        m_number += static_cast<int>(n);
+    }
+    // The 1-based number of the current line.
+    int number() const { return m_number; }
+
+private:
+    bool readOne() {
+        if (m_rest.empty())
+            return false;
+        const std::size_t end = m_rest.find('\n');
+        std::string_view line = m_rest.substr(0, end);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        lines.push_back(withoutTrailingBlanks(line));
-        if (end == std::string_view::npos)
-            break;
-        text.remove_prefix(end + 1);
+        m_ahead[(m_first + m_count) % kAhead] = withoutTrailingBlanks(line);
+        ++m_count;
+        m_rest = end == std::string_view::npos ? std::string_view() : m_rest.substr(end + 1);
+        return true;
     }
-    return lines;
-}
+
+    std::string_view m_rest;
+    std::string_view m_ahead[kAhead];
+    std::size_t m_first = 0;
+    std::size_t m_count = 0;
+    int m_number = 1;
+};
 
 bool printableAscii(std::string_view text) {
     for (const char c : text) {
@@ -56,13 +88,35 @@ bool printableAscii(std::string_view text) {
     return true;
 }
 
-bool validName(std::string_view name) {
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && c != '\t') || byte == 0x7f)
-            return false;
+// The name as the box gets it, or why the set cannot go there.
+struct NameCheck {
+    std::string_view name;
+    const char* fault = nullptr;
+    bool cut = false;
+};
+
+// One public source marks name lines with "0 " (its three-line form); a name never starts so,
+// unless what follows would read as an element line.
+std::string_view withoutThreeLineMark(std::string_view name) {
+    while (startsWith(name, "0 ")) {
+        const std::string_view rest = platform::trimmedBlanks(name.substr(2));
+        if (looksLikeElementLine(rest))
+            break;
+        name = rest;
     }
-    return !platform::trimmedBlanks(name).empty();
+    return name;
+}
+
+NameCheck checkName(std::string_view line) {
+    NameCheck check;
+    const std::string_view name = withoutThreeLineMark(platform::trimmedBlanks(line));
+    if (!printableAscii(name)) {
+        check.fault = "the name holds a byte that is not printable ASCII";
+        return check;
+    }
+    check.cut = name.size() > kNameLength;
+    check.name = withoutTrailingBlanks(name.substr(0, kNameLength));
+    return check;
 }
 
 int digits(std::string_view text) {
@@ -80,35 +134,61 @@ bool allDigits(std::string_view text) {
     return !text.empty();
 }
 
-// YYDDD.DDDDDDDD; two-digit years 57-99 are 19xx, 00-56 20xx.
-std::optional<std::int64_t> parseEpoch(std::string_view field) {
+struct Epoch {
+    std::int64_t ordered = 0; // as ElementSet::epoch
+    std::int64_t seconds = 0; // since 1970 UTC, to the second
+};
+
+// YYDDD.DDDDDDDD; two-digit years 57-99 are 19xx, 00-56 20xx; the day within its year.
+std::optional<Epoch> parseEpoch(std::string_view field) {
     if (field.size() != 14 || field[5] != '.' || !allDigits(field.substr(0, 5)) ||
         !allDigits(field.substr(6)))
         return std::nullopt;
     const int twoDigitYear = digits(field.substr(0, 2));
     const int day = digits(field.substr(2, 3));
-    if (day < 1 || day > 366)
-        return std::nullopt;
     const int year = twoDigitYear >= 57 ? 1900 + twoDigitYear : 2000 + twoDigitYear;
-    return (static_cast<std::int64_t>(year) * 1000 + day) * 100000000 + digits(field.substr(6));
+    if (day < 1 || day > (isLeapYear(year) ? 366 : 365))
+        return std::nullopt;
+    const std::int64_t fraction = digits(field.substr(6));
+    const std::int64_t yearStart = secondsSinceEpoch(platform::DateTime{year, 1, 1, 0, 0, 0, 0});
+    return Epoch{(static_cast<std::int64_t>(year) * 1000 + day) * 100000000 + fraction,
+                 yearStart + (day - 1) * std::int64_t{86400} + fraction * 864 / 1000000};
 }
 
-// Why one element line fails on its own, or nothing.
-std::optional<std::string> lineFault(std::string_view line, char number) {
-    const std::string which = std::string("line ") + number;
+// Whether line passes every check lineFault makes but the catalogue number's, in one pass:
+// branch-free over bytes, so the compiler takes the line in vector steps. It runs for both
+// lines of every set of an answer, of a copy and of the newest file.
+bool wellFormedLine(std::string_view line, char number) {
+    if (line.size() != kLineLength || line[0] != number || line[1] != ' ' || !isDigit(line[68]))
+        return false;
+    unsigned char nonPrintable = 0;
+    unsigned short sum = 0; // at most 68 x 9
+    for (std::size_t i = 0; i < kLineLength - 1; ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        nonPrintable |= static_cast<unsigned char>(static_cast<unsigned char>(c - 0x20) > 0x5e);
+        const auto digit = static_cast<unsigned char>(c - '0');
+        sum = static_cast<unsigned short>(sum + (digit < 10 ? digit : c == '-'));
+    }
+    return nonPrintable == 0 && line[68] - '0' == sum % 10;
+}
+
+// Why one element line fails on its own, or nothing; its catalogue key in key.
+std::optional<std::string> lineFault(std::string_view line, char number, std::string& key) {
+    const auto which = [number] { return std::string("line ") + number; };
     if (!printableAscii(line))
-        return which + " holds a character that is not printable ASCII";
+        return which() + " holds a character that is not printable ASCII";
     if (line.size() != kLineLength)
-        return which + " has " + std::to_string(line.size()) + " characters, not 69";
+        return which() + " has " + std::to_string(line.size()) + " characters, not 69";
     if (line[0] != number || line[1] != ' ')
-        return which + " does not start with \"" + number + " \"";
-    if (catalogueKey(line.substr(2, 5)).empty())
-        return which + " has no catalogue number in columns 3-7";
+        return which() + " does not start with \"" + number + " \"";
+    key = catalogueKey(line.substr(2, 5));
+    if (key.empty())
+        return which() + " has no catalogue number in columns 3-7";
     const int expected = elementChecksum(line);
     if (!isDigit(line[68]))
-        return which + " ends in '" + line[68] + "', not a checksum digit";
+        return which() + " ends in '" + line[68] + "', not a checksum digit";
     if (line[68] - '0' != expected)
-        return which + " checksum is " + std::string(1, line[68]) + ", expected " +
+        return which() + " checksum is " + std::string(1, line[68]) + ", expected " +
                std::to_string(expected);
     return std::nullopt;
 }
@@ -116,82 +196,164 @@ std::optional<std::string> lineFault(std::string_view line, char number) {
 } // namespace
 
 std::string catalogueKey(std::string_view text) {
-    const std::string_view number = platform::trimmedBlanks(text);
-    if (number.size() == 5 && number[0] >= 'A' && number[0] <= 'Z' && allDigits(number.substr(1)))
-        return std::string(number);
-    if (number.size() > 5 || !allDigits(number))
+    // The five columns' usual forms, read without the detour through the number.
+    const std::string_view columns = platform::trimmedBlanks(text);
+    if (columns.size() <= 5 && allDigits(columns)) {
+        const std::size_t significant = columns.find_first_not_of('0');
+        return significant == std::string_view::npos ? "0"
+                                                     : std::string(columns.substr(significant));
+    }
+    const std::optional<std::uint32_t> number = catalogueNumber(text);
+    if (!number)
         return {};
-    const std::size_t firstSignificant = number.find_first_not_of('0');
-    return firstSignificant == std::string_view::npos
-               ? "0"
-               : std::string(number.substr(firstSignificant));
+    const std::optional<std::string> field = catalogueField(*number);
+    if (!field)
+        return std::to_string(*number);
+    const std::size_t firstSignificant = field->find_first_not_of('0');
+    return firstSignificant == std::string::npos ? "0" : field->substr(firstSignificant);
+}
+
+std::optional<std::string> nameLineFault(std::string_view name) {
+    if (name.empty())
+        return "a name cannot be empty";
+    if (!printableAscii(name))
+        return "a name holds only printable ASCII characters";
+    if (name.size() > kNameLength)
+        return "a name has at most " + std::to_string(kNameLength) + " characters, not " +
+               std::to_string(name.size());
+    if (looksLikeElementLine(name) || startsWith(name, "0 "))
+        return std::string("a name starting with \"")
+            .append(name.substr(0, 2))
+            .append("\" would not read back as a name");
+    return std::nullopt;
 }
 
 int elementChecksum(std::string_view line) {
-    int sum = 0;
-    for (const char c : line.substr(0, 68)) {
-        if (isDigit(c))
-            sum += c - '0';
-        else if (c == '-')
-            sum += 1;
+    unsigned sum = 0;
+    for (const char ch : line.substr(0, 68)) {
+        const auto c = static_cast<unsigned char>(ch);
+        const auto digit = static_cast<unsigned char>(c - '0');
+        sum += digit < 10 ? digit : c == '-';
     }
-    return sum % 10;
+    return static_cast<int>(sum % 10);
 }
 
-ParsedSets parseElementSets(std::string_view text) {
-    ParsedSets result;
-    const std::vector<std::string_view> lines = splitLines(text);
-    std::size_t i = 0;
-    while (i < lines.size()) {
-        const std::string_view line = lines[i];
-        const bool nameLine = !line.empty() && !looksLikeElementLine(line) &&
-                              i + 1 < lines.size() && startsWith(lines[i + 1], "1 ");
+namespace {
+
+// readElementSets for any taker: the list of a whole answer is made without a call through
+// std::function for each set.
+template <typename Take>
+void readSets(std::string_view text, std::int64_t now, ParsedSets& findings, Take&& take) {
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
+    findings.cut = !text.empty() && text.back() != '\n';
+    Lines lines(text);
+    CheckedSet set;
+    while (const std::string_view* current = lines.at(0)) {
+        const std::string_view line = *current;
+        const std::string_view* next = lines.at(1);
+        const bool nameLine =
+            !line.empty() && !looksLikeElementLine(line) && next && startsWith(*next, "1 ");
         if (!nameLine) {
+            if (startsWith(line, "1 ") && next && startsWith(*next, "2 ")) {
+                ++findings.namelessSets;
+                lines.skip(2);
+                continue;
+            }
             if (looksLikeElementLine(line))
-                result.dropped.push_back(DroppedSet{static_cast<int>(i + 1), std::string(),
-                                                    "an element line outside a set"});
-            ++i;
+                findings.dropped.push_back(
+                    DroppedSet{lines.number(), std::string(), "an element line outside a set"});
+            lines.skip(1);
             continue;
         }
-        const std::string name(line);
-        const int first = static_cast<int>(i + 1);
-        const std::string_view line1 = lines[i + 1];
+        set.line = lines.number();
+        set.sentName = platform::trimmedBlanks(line);
+        set.line1 = *next;
         // A line 2 that is missing or is the next set's name belongs to no set here: only
         // the name and line 1 are consumed, so the next set still counts.
-        const bool nextIsName = i + 3 < lines.size() && !looksLikeElementLine(lines[i + 2]) &&
-                                startsWith(lines[i + 3], "1 ");
-        const bool hasLine2 = i + 2 < lines.size() && !lines[i + 2].empty() && !nextIsName;
-        i += hasLine2 ? 3 : 2;
+        const std::string_view* third = lines.at(2);
+        const std::string_view* fourth = lines.at(3);
+        const bool nextIsName =
+            third && fourth && !looksLikeElementLine(*third) && startsWith(*fourth, "1 ");
+        const bool hasLine2 = third && !third->empty() && !nextIsName;
+        set.line2 = hasLine2 ? *third : std::string_view();
+        lines.skip(hasLine2 ? 3 : 2);
+        const auto drop = [&](std::string reason) {
+            findings.dropped.push_back(
+                DroppedSet{set.line, std::string(set.sentName), std::move(reason)});
+        };
         if (!hasLine2) {
-            result.dropped.push_back(DroppedSet{first, name, "line 2 is missing"});
+            drop("line 2 is missing");
             continue;
         }
-        const std::string_view line2 = lines[i - 1];
+        const NameCheck name = checkName(line);
+        if (name.fault) {
+            drop(name.fault);
+            continue;
+        }
         std::optional<std::string> fault;
-        if (!validName(name))
-            fault = "the name holds a control character";
-        if (!fault)
-            fault = lineFault(line1, '1');
-        if (!fault)
-            fault = lineFault(line2, '2');
-        if (!fault && catalogueKey(line1.substr(2, 5)) != catalogueKey(line2.substr(2, 5)))
-            fault = "the catalogue numbers differ: line 1 has " +
-                    std::string(platform::trimmedBlanks(line1.substr(2, 5))) + ", line 2 " +
-                    std::string(platform::trimmedBlanks(line2.substr(2, 5)));
-        std::optional<std::int64_t> epoch;
+        // Most sets pass as they are: both lines whole and the same number in the same
+        // columns. Any other set takes the checks one by one, which say what fails.
+        const bool usual = wellFormedLine(set.line1, '1') && wellFormedLine(set.line2, '2') &&
+                           set.line1.substr(2, 5) == set.line2.substr(2, 5) &&
+                           !(set.catalogue = catalogueKey(set.line1.substr(2, 5))).empty();
+        if (!usual) {
+            std::string key2;
+            fault = lineFault(set.line1, '1', set.catalogue);
+            if (!fault)
+                fault = lineFault(set.line2, '2', key2);
+            if (!fault && set.catalogue != key2)
+                fault = "the catalogue numbers differ: line 1 has " +
+                        std::string(platform::trimmedBlanks(set.line1.substr(2, 5))) + ", line 2 " +
+                        std::string(platform::trimmedBlanks(set.line2.substr(2, 5)));
+        }
         if (!fault) {
-            epoch = parseEpoch(line1.substr(18, 14));
+            const std::string_view field = set.line1.substr(18, 14);
+            const std::optional<Epoch> epoch = parseEpoch(field);
             if (!epoch)
-                fault = "the epoch '" + std::string(line1.substr(18, 14)) + "' is not valid";
+                fault = "the epoch '" + std::string(field) + "' is not valid";
+            else if (epoch->seconds - now > kFutureEpochSeconds)
+                fault = "the epoch '" + std::string(field) + "' lies " +
+                        std::to_string((epoch->seconds - now) / 86400) +
+                        " days after the time of this run";
+            else
+                set.epoch = epoch->ordered;
         }
         if (fault) {
-            result.dropped.push_back(DroppedSet{first, name, *fault});
+            drop(std::move(*fault));
             continue;
         }
-        result.sets.push_back(ElementSet{name, std::string(line1), std::string(line2),
-                                         catalogueKey(line1.substr(2, 5)), *epoch});
+        set.name = name.name;
+        set.nameCut = name.cut;
+        take(set);
     }
+}
+
+} // namespace
+
+void readElementSets(std::string_view text, std::int64_t now, ParsedSets& findings,
+                     const std::function<void(CheckedSet&)>& take) {
+    readSets(text, now, findings, take);
+}
+
+ParsedSets parseElementSets(std::string_view text, std::int64_t now) {
+    ParsedSets result;
+    // No set takes fewer bytes than two lines, a one-letter name and their ends.
+    result.sets.reserve(text.size() / (2 * ElementLine::kSize + 4));
+    parseElementSetsInto(text, now, result);
     return result;
+}
+
+void parseElementSetsInto(std::string_view text, std::int64_t now, ParsedSets& result) {
+    readSets(text, now, result, [&result](CheckedSet& set) {
+        if (set.nameCut)
+            result.notes.push_back(SetNote{set.line, std::string(set.sentName),
+                                           "name cut to " + std::to_string(kNameLength) +
+                                               " characters: '" + std::string(set.name) + "'"});
+        result.sets.push_back(ElementSet{std::string(set.name), ElementLine(set.line1),
+                                         ElementLine(set.line2), std::move(set.catalogue),
+                                         set.epoch});
+    });
 }
 
 } // namespace zvu::fetch

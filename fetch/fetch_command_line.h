@@ -18,9 +18,11 @@ struct FetchCommandLine {
     std::optional<std::vector<std::string>> satellites;
     bool force = false;
     bool dryRun = false;
+    bool allowShrink = false; // write even far fewer sets than the newest file holds
 };
 
-// --source URL (repeatable), --satellites LIST, --force, --dry-run, --help, --version; the
+// --source URL (repeatable), --satellites LIST, --force, --dry-run, --allow-shrink, --help,
+// --version; the
 // options taking a value also as --option=VALUE. With acceptSlashQuestion (Windows) "/?"
 // asks for help too. Anything else is refused; the first question or refusal decides.
 FetchCommandLine parseFetchCommandLine(int argc, const char* const* argv, bool acceptSlashQuestion);

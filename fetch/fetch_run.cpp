@@ -1,160 +1,376 @@
 #include "fetch_run.h"
 
+#include "ascii_text.h"
 #include "calendar.h"
+#include "catalogue_number.h"
 #include "config_dir.h"
 #include "element_file.h"
 #include "fetch_settings.h"
+#include "file_search.h"
+#include "io_error.h"
+#include "known_names.h"
+#include "public_source.h"
+#include "run_report.h"
 #include "set_merge.h"
+#include "text_file.h"
+#include "upload_time.h"
 #include "version.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <unordered_set>
 
 namespace zvu::fetch {
 
 namespace {
 
-void reportDropped(std::ostream& err, const std::string& url,
-                   const std::vector<DroppedSet>& dropped) {
-    for (const DroppedSet& set : dropped) {
-        err << "zvufetch: " << url << ": line " << set.line << ": ";
-        if (set.name.empty())
-            err << "skipped: " << set.reason << "\n";
-        else
-            err << "dropped '" << set.name << "': " << set.reason << "\n";
-    }
+using Kind = SourceResult::Kind;
+
+std::string setCount(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " set" : " sets");
 }
 
 // The source's line on out, and its problem on err.
-void reportSource(const FetchEnvironment& env, const std::string& url, const SourceResult& r) {
-    using Kind = SourceResult::Kind;
+void reportSource(RunReport& report, const std::string& url, const SourceResult& r) {
     switch (r.kind) {
     case Kind::Fresh: {
-        env.out << url << ": " << r.sets.size() << (r.sets.size() == 1 ? " set" : " sets");
+        std::string line = url + ": " + setCount(r.sets.size());
         const auto dropped = std::count_if(r.dropped.begin(), r.dropped.end(),
                                            [](const DroppedSet& d) { return !d.name.empty(); });
         if (dropped > 0)
-            env.out << " (" << dropped << " dropped)";
+            line += " (" + std::to_string(dropped) + " dropped)";
         if (!r.effectiveUrl.empty() && r.effectiveUrl != url)
-            env.out << " from " << r.effectiveUrl;
-        env.out << "\n";
-        reportDropped(env.err, url, r.dropped);
+            line += " from " + r.effectiveUrl;
+        report.line(line);
+        report.readerFindings(url, r.dropped, r.notes, r.namelessSets);
         return;
     }
     case Kind::NotModified:
-        env.out << url << ": not modified\n";
+        report.line(url + ": not modified");
         return;
     case Kind::Cached:
-        env.out << url << ": cached " << r.cachedAge / 60 << " min ago\n";
+        report.line(url + ": cached " + std::to_string(r.cachedAge / 60) + " min ago");
         return;
     case Kind::Failed:
-        env.out << url << ": failed\n";
+        report.line(url + ": failed");
         break;
     case Kind::Refused:
-        env.out << url << ": refused\n";
+        report.line(url + ": refused");
         break;
     case Kind::BadData:
-        env.out << url << ": no valid element set\n";
-        reportDropped(env.err, url, r.dropped);
+        report.line(url + ": no valid element set");
+        report.readerFindings(url, r.dropped, r.notes, r.namelessSets);
         break;
     }
-    env.err << "zvufetch: " << url << ": " << r.problem << "\n";
+    report.problem(url + ": " + r.problem);
+}
+
+// The newest element file as a run compares with it: its bytes and how many of its sets the
+// chosen satellites keep.
+struct NewestFile {
+    std::string name;
+    std::string bytes;
+    std::size_t chosenSets = 0;
+};
+
+// Counts the newest file's sets the chosen satellites keep and gives names the name it gives
+// each satellite (views of its bytes); read set by set, as a file of thousands must not be
+// held a second time as sets.
+FileNames readNewestSets(NewestFile& newest,
+                         const std::optional<std::vector<std::string>>& satellites,
+                         std::int64_t now) {
+    const std::unordered_set<std::string> chosen =
+        satellites ? std::unordered_set<std::string>(satellites->begin(), satellites->end())
+                   : std::unordered_set<std::string>();
+    FileNames names;
+    ParsedSets findings;
+    readElementSets(newest.bytes, now, findings, [&](CheckedSet& set) {
+        if (!satellites || chosen.contains(set.catalogue))
+            ++newest.chosenSets;
+        names.add(catalogueNumber(set.catalogue).value_or(0), set.name);
+    });
+    return names;
+}
+
+// The public source's two-line output leaves out every satellite numbered above 99,999: one
+// word a run, with the line that asks for everything.
+void adviseOnTwoLineQueries(RunReport& report, const std::vector<std::string>& sources,
+                            const std::vector<std::string>& keys, const std::string& settingsPath) {
+    std::size_t asking = 0;
+    std::string advice;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const std::optional<std::string> instead = csvQueryInstead(sources[i]);
+        if (!instead || asking++ > 0)
+            continue;
+        const std::string& key = i < keys.size() ? keys[i] : std::string();
+        advice = key.empty() ? "--source " + sources[i] : key + " in [Fetch] of " + settingsPath;
+        advice += " asks for the two-line form, which leaves out every satellite numbered above "
+                  "99,999; to have them all, ";
+        advice +=
+            key.empty() ? "use --source " + *instead : "change the line to " + key + "=" + *instead;
+    }
+    if (asking > 1)
+        advice += " (" + std::to_string(asking - 1) + " more " +
+                  (asking == 2 ? "source asks" : "sources ask") + " so)";
+    if (asking > 0)
+        report.problem(advice);
+}
+
+// What --dry-run shows of each set: its number, the name written and where that name is from.
+void listSets(RunReport& report, const std::vector<ElementSet>& sets,
+              const std::vector<std::string>& sources, const std::optional<NewestFile>& newest) {
+    report.line("  number  name written              name from");
+    for (const ElementSet& set : sets) {
+        const std::optional<std::uint32_t> number = catalogueNumber(set.catalogue);
+        std::string origin;
+        switch (set.nameOrigin) {
+        case NameOrigin::Settings:
+            origin = "[Names]";
+            break;
+        case NameOrigin::ElementFile:
+            origin = newest ? newest->name : std::string("the element file");
+            break;
+        case NameOrigin::Source:
+            origin = set.nameSource < sources.size() ? sources[set.nameSource] : std::string();
+            break;
+        }
+        char columns[48];
+        std::snprintf(columns, sizeof columns, "  %6s  %-24s  ",
+                      number ? std::to_string(*number).c_str() : set.catalogue.c_str(),
+                      set.name.c_str());
+        report.line(columns + origin);
+    }
+}
+
+// The lines of the frequency file the updater sends after the element file; none when it
+// cannot be read (the updater then stops before any upload).
+std::size_t frequencyLines(const std::string& elementPath) {
+    try {
+        platform::TextLineReader file(elementPath + "freq.dat");
+        std::size_t count = 0;
+        for (std::string line; file.readLine(line);)
+            ++count;
+        return count;
+    } catch (const platform::IoError&) {
+        return 0;
+    }
+}
+
+// A file age as the updater compares it (UTC, two-second steps) in words.
+std::string ageText(std::uint32_t age) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u UTC", 1980 + (age >> 25),
+                  (age >> 21) & 0xf, (age >> 16) & 0x1f, (age >> 11) & 0x1f, (age >> 5) & 0x3f);
+    return text;
+}
+
+// What the written file costs the box, and a word when that is long.
+void reportUpload(RunReport& report, const FetchEnvironment& env, const std::string& name,
+                  std::size_t sets, std::size_t frequencyLineCount) {
+    const std::chrono::milliseconds upload = uploadDuration(sets, frequencyLineCount);
+    if (upload <= kLongUpload)
+        return;
+    report.problem("uploading " + name + " takes " + durationWords(upload) + " (" + setCount(sets) +
+                   " at 250 ms a line); choose the satellites you use with " +
+                   "Satellites in [Fetch]");
+    // The fetch before the pass and the clock after it need a few minutes of the limit too.
+    constexpr std::chrono::minutes kRestOfThePass{5};
+    if (env.dailyPassLimit && upload + kRestOfThePass > *env.dailyPassLimit)
+        report.problem("the daily zvupdate.service stops a pass after " +
+                       durationWords(*env.dailyPassLimit) +
+                       " (TimeoutStartSec): this upload would be cut off every day; raise it "
+                       "with 'systemctl --user edit zvupdate.service'");
+}
+
+// What a run works with once the sources are fetched.
+struct Run {
+    RunReport& report;
+    const FetchEnvironment& env;
+    const FetchCommandLine& commandLine;
+    const FetchSettings& settings;
+    const std::optional<std::vector<std::string>>& satellites;
+    const std::vector<std::string>& sources;
+    const ElementFileWriter& writer;
+    std::optional<NewestFile>& newest;
+    platform::DateTime utc;
+    std::int64_t now;
+};
+
+struct Decision {
+    int exitCode = kExitWritten;
+    bool shrank = false; // refused as half or fewer of the newest file's sets
+};
+
+// The merged sets chosen, judged and written, or why not.
+Decision judgeAndWrite(const Run& run, std::vector<ElementSet> sets) {
+    if (run.satellites) {
+        sets = selectSatellites(std::move(sets), *run.satellites);
+        for (const std::string& wanted : *run.satellites) {
+            if (std::none_of(sets.begin(), sets.end(),
+                             [&](const ElementSet& set) { return set.catalogue == wanted; }))
+                run.report.problem("satellite " + wanted + " is in no source");
+        }
+        if (sets.empty()) {
+            run.report.problem(
+                "none of the satellites asked for is in the sources; nothing written");
+            return {kExitNoValidSet};
+        }
+    }
+    // The box would be left with an empty list.
+    if (sets.empty()) {
+        run.report.problem("no set to write; nothing written");
+        return {kExitNoValidSet};
+    }
+
+    if (run.commandLine.dryRun)
+        listSets(run.report, sets, run.sources, run.newest);
+
+    const std::string count = setCount(sets.size());
+    std::optional<NewestFile>& newest = run.newest;
+    if (newest && isElementFileText(newest->bytes, sets)) {
+        run.report.line("up to date: " + newest->name + " holds these " + count);
+        return {kExitWritten};
+    }
+    const std::string name = elementFileName(dayOfYear(run.utc));
+    // The updater compares names only: a file of the name it uploaded last is never sent
+    // again, so rewriting it would leave the box with other sets than the file says.
+    if (!run.settings.lastFile.empty() &&
+        platform::equalsIgnoringAsciiCase(run.settings.lastFile, name)) {
+        run.report.line(name + " is on the box already (LastFile in [File]): nothing written; " +
+                        "the news goes into tomorrow's file");
+        return {kExitWritten};
+    }
+    // A source that lost most of its list (a partial answer, a narrowed query) must not
+    // replace the box's list without the user saying so.
+    if (newest && !run.commandLine.allowShrink) {
+        const std::size_t before = newest->chosenSets;
+        if (sets.size() * 2 <= before) {
+            run.report.problem("the sources give " + count + ", no more than half of the " +
+                               std::to_string(before) + " in " + newest->name +
+                               "; nothing written (--allow-shrink writes them)");
+            return {kExitNoValidSet, true};
+        }
+    }
+    if (newest) // compared: a large file need not stay beside the text that replaces it
+        std::string().swap(newest->bytes); // assigning an empty string would keep the buffer
+    const std::size_t frequencyLineCount = frequencyLines(run.settings.elementPath);
+    const std::string uploadWords =
+        durationWords(uploadDuration(sets.size(), frequencyLineCount)) + " to upload";
+    if (run.commandLine.dryRun) {
+        run.report.line("would write " + name + ": " + count + ", " + uploadWords);
+        reportUpload(run.report, run.env, name, sets.size(), frequencyLineCount);
+        return {kExitWritten};
+    }
+    const ElementFileWriter::Written written =
+        run.writer.write(name, elementFileText(sets), run.settings.keep);
+    if (!written.ok) {
+        run.report.problem(written.error + "; nothing written");
+        return {kExitCannotWrite};
+    }
+    run.report.line("wrote " + written.fileName + ": " + count + ", " + uploadWords);
+    for (const std::string& removed : written.removed)
+        run.report.line("removed " + removed + " (Keep=" + std::to_string(run.settings.keep) + ")");
+    reportUpload(run.report, run.env, written.fileName, sets.size(), frequencyLineCount);
+
+    // A file dated ahead (a wrong clock, a copy from elsewhere) stays the newest, and the
+    // updater takes it instead.
+    const std::optional<std::string> winner = run.writer.newestFile();
+    if (winner && !platform::equalsIgnoringAsciiCase(*winner, written.fileName)) {
+        const std::optional<std::uint32_t> age =
+            platform::fileAge(run.settings.elementPath + *winner);
+        run.report.problem("zvupdate will upload " + *winner + ", not " + written.fileName + ": " +
+                           *winner + " counts as newer" +
+                           (age ? " (modified " + ageText(*age) + ")" : std::string()) +
+                           "; correct its time or remove it");
+    }
+    return {kExitWritten};
 }
 
 } // namespace
 
 int runFetch(const FetchCommandLine& commandLine, const FetchEnvironment& env) {
+    RunReport report(env.out, env.err);
     const FetchSettings settings = readFetchSettings(env.settingsFileName);
     const std::string settingsPath = platform::resolveProfilePath(env.settingsFileName).string();
     for (const std::string& warning : settings.warnings)
-        env.err << "zvufetch: " << warning << "\n";
+        report.problem(warning);
 
     std::optional<std::vector<std::string>> satellites = settings.satellites.catalogues;
     if (commandLine.satellitesGiven) {
         satellites = commandLine.satellites;
     } else if (settings.satellites.error) {
-        env.err << "zvufetch: Satellites in [Fetch] of " << settingsPath << ": "
-                << *settings.satellites.error << "\n";
+        report.problem("Satellites in [Fetch] of " + settingsPath + ": " +
+                       *settings.satellites.error);
         return kExitCannotWrite;
     }
 
     if (settings.elementPath.empty() || settings.elementPath == "0") {
-        env.err << "zvufetch: no element directory: set PathKepler in [File] of " << settingsPath
-                << "\n";
+        report.problem("no element directory: set PathKepler in [File] of " + settingsPath);
         return kExitCannotWrite;
     }
     const ElementFileWriter writer(settings.elementPath);
     if (const std::optional<std::string> problem = writer.checkWritable()) {
-        env.err << "zvufetch: " << *problem << "\n";
+        report.problem(*problem);
         return kExitCannotWrite;
     }
 
-    const std::vector<std::string>& sources =
-        commandLine.sources.empty() ? settings.sources : commandLine.sources;
+    const bool fromSettings = commandLine.sources.empty();
+    const std::vector<std::string>& sources = fromSettings ? settings.sources : commandLine.sources;
+    adviseOnTwoLineQueries(report, sources,
+                           fromSettings ? settings.sourceKeys : std::vector<std::string>(),
+                           settingsPath);
     const SourceCache cache(env.cacheDirectory);
     const platform::DateTime utc = env.clock.utcNow();
     const std::int64_t now = secondsSinceEpoch(utc);
 
     std::vector<std::vector<ElementSet>> delivered;
+    // Stored once the run has judged the answers: a list that shrank too far is not kept.
+    std::vector<std::pair<std::string, SourceResult>> toStore;
     bool anyAnswered = false;
     for (const std::string& url : sources) {
         const SourceRequest request{url, "zvufetch/" ZVU_VERSION, env.extraCaFile, now,
                                     commandLine.force};
         SourceResult result = fetchSource(request, cache, env.http);
-        reportSource(env, url, result);
-        anyAnswered = anyAnswered || result.kind == SourceResult::Kind::BadData;
+        if (result.cacheDamage) {
+            report.problem(url + ": the cached copy is not used: " + *result.cacheDamage);
+            if (!commandLine.dryRun)
+                cache.drop(url);
+        }
+        reportSource(report, url, result);
+        anyAnswered = anyAnswered || result.kind == Kind::BadData;
         if (!result.delivered())
             continue;
-        if (result.toStore && !commandLine.dryRun) {
-            std::string error;
-            if (!cache.store(*result.toStore, error))
-                env.err << "zvufetch: " << url << ": cache not updated: " << error << "\n";
-        }
         delivered.push_back(std::move(result.sets));
+        if (result.toStore && !commandLine.dryRun)
+            toStore.emplace_back(url, std::move(result));
     }
     if (delivered.empty()) {
-        env.err << "zvufetch: "
-                << (anyAnswered ? "no valid element set from any source"
-                                : "no source could be fetched")
-                << "; nothing written\n";
+        report.problem(std::string(anyAnswered ? "no valid element set from any source"
+                                               : "no source could be fetched") +
+                       "; nothing written");
         return anyAnswered ? kExitNoValidSet : kExitNoSource;
     }
 
-    std::vector<ElementSet> sets = mergeSets(delivered);
-    if (satellites) {
-        const std::vector<ElementSet> all = std::move(sets);
-        sets = selectSatellites(all, *satellites);
-        for (const std::string& wanted : *satellites) {
-            if (std::none_of(sets.begin(), sets.end(),
-                             [&](const ElementSet& set) { return set.catalogue == wanted; }))
-                env.err << "zvufetch: satellite " << wanted << " is in no source\n";
-        }
-        if (sets.empty()) {
-            env.err << "zvufetch: none of the satellites asked for is in the sources; "
-                       "nothing written\n";
-            return kExitNoValidSet;
-        }
+    std::vector<ElementSet> merged = mergeSets(std::move(delivered));
+    std::optional<NewestFile> newest;
+    if (std::optional<ElementFileWriter::Contents> contents = writer.readNewest())
+        newest = NewestFile{std::move(contents->name), std::move(contents->bytes), 0};
+    giveKnownNames(merged, settings.names,
+                   newest ? readNewestSets(*newest, satellites, now) : FileNames());
+    const Decision decision = judgeAndWrite(
+        Run{report, env, commandLine, settings, satellites, sources, writer, newest, utc, now},
+        std::move(merged));
+    // The answers were good whatever became of the file, unless they shrank the list.
+    for (const auto& [url, result] : toStore) {
+        if (decision.shrank && !result.renewOnly)
+            continue;
+        std::string error;
+        const bool stored = result.renewOnly ? cache.renew(*result.toStore, error)
+                                             : cache.store(*result.toStore, error);
+        if (!stored)
+            report.problem(url + ": cache not updated: " + error);
     }
-
-    const std::string text = elementFileText(sets);
-    const std::string count = std::to_string(sets.size()) + (sets.size() == 1 ? " set" : " sets");
-    if (const std::optional<std::string> holding = writer.newestHolding(text)) {
-        env.out << "up to date: " << *holding << " holds these " << count << "\n";
-        return kExitWritten;
-    }
-    const std::string name = elementFileName(dayOfYear(utc));
-    if (commandLine.dryRun) {
-        env.out << "would write " << name << ": " << count << "\n";
-        return kExitWritten;
-    }
-    const ElementFileWriter::Written written = writer.write(name, text, settings.keep);
-    if (!written.ok) {
-        env.err << "zvufetch: " << written.error << "; nothing written\n";
-        return kExitCannotWrite;
-    }
-    env.out << "wrote " << written.fileName << ": " << count << "\n";
-    for (const std::string& removed : written.removed)
-        env.out << "removed " << removed << " (Keep=" << settings.keep << ")\n";
-    return kExitWritten;
+    return decision.exitCode;
 }
 
 } // namespace zvu::fetch

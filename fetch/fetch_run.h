@@ -4,6 +4,7 @@
 #include "fetch_command_line.h"
 #include "source_fetch.h"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -20,6 +21,9 @@ struct FetchEnvironment {
     std::optional<std::string> extraCaFile;
     std::ostream& out;
     std::ostream& err;
+    // How long the daily service lets a pass run (systemd's TimeoutStartSec), when there is
+    // one to warn of.
+    std::optional<std::chrono::minutes> dailyPassLimit = std::nullopt;
 };
 
 inline constexpr int kExitWritten = 0;
@@ -30,8 +34,9 @@ inline constexpr int kExitNoValidSet = 4;
 // One run: the settings (the command line's sources and satellites replacing theirs), the
 // element directory checked before any source is asked, every source fetched and checked,
 // the sets merged and chosen, and the element file written unless it would repeat the
-// newest one. One line per source and the result on out; problems on err. Gives the exit
-// code.
+// newest one, is the file on the box already (LastFile), or would hold no more than half
+// of the newest one's sets (unless allowed). One line per source and the result on out;
+// problems on err, every byte from outside escaped. Gives the exit code.
 int runFetch(const FetchCommandLine& commandLine, const FetchEnvironment& environment);
 
 } // namespace zvu::fetch

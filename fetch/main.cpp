@@ -7,6 +7,7 @@
 #include "http_client.h"
 #include "settings_names.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -32,13 +33,19 @@ int main(int argc, char** argv) {
     // For tests against a server whose certificate a private authority signed.
     if (const char* caFile = std::getenv("ZVU_FETCH_CA_FILE"); caFile != nullptr && *caFile != '\0')
         extraCaFile = caFile;
+    std::optional<std::chrono::minutes> dailyPassLimit;
+#ifdef ZVU_DAILY_PASS_MINUTES
+    // The packaged systemd service's limit; Windows' scheduled task has none that short.
+    dailyPassLimit = std::chrono::minutes(ZVU_DAILY_PASS_MINUTES);
+#endif
     const fetch::FetchEnvironment environment{platform::systemClock(),
                                               platform::httpGet,
                                               platform::cacheDirectory(),
                                               settings::kFileName,
                                               extraCaFile,
                                               std::cout,
-                                              std::cerr};
+                                              std::cerr,
+                                              dailyPassLimit};
     const int code = fetch::runFetch(commandLine, environment);
     std::cout << std::flush;
     return code;

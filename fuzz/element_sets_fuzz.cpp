@@ -3,9 +3,11 @@
 // Input: the bytes of a source's answer.
 //
 // Properties: every set kept has two 69-character lines starting "1 " and "2 " with their
-// checksums right and one catalogue number, and a name without line breaks; every dropped
-// set or stray line points into the answer; the element file written from the sets reads
-// back as the same sets with nothing dropped; the merge keeps each catalogue number once.
+// checksums right and one catalogue number, a name of 1 to 24 printable ASCII characters
+// without blanks at its ends, and an epoch no more than 30 days after the run; every dropped
+// set, note or stray line points into the answer; an answer is cut exactly when it ends
+// within a line; the element file written from the sets reads back as the same sets with
+// nothing dropped; the merge keeps each catalogue number once.
 #include "element_file.h"
 #include "element_sets.h"
 #include "fuzz_support.h"
@@ -30,9 +32,12 @@ void checkSet(const ElementSet& set) {
     ZVU_FUZZ_CHECK(!set.catalogue.empty());
     ZVU_FUZZ_CHECK(zvu::fetch::catalogueKey(set.line1.substr(2, 5)) == set.catalogue);
     ZVU_FUZZ_CHECK(zvu::fetch::catalogueKey(set.line2.substr(2, 5)) == set.catalogue);
-    ZVU_FUZZ_CHECK(!set.name.empty() && set.name.find_first_of("\r\n") == std::string::npos);
-    ZVU_FUZZ_CHECK(set.name.back() != ' ' && set.name.back() != '\t');
-    ZVU_FUZZ_CHECK(set.epoch >= 1957001LL * 100000000 && set.epoch < 2056367LL * 100000000);
+    ZVU_FUZZ_CHECK(!set.name.empty() && set.name.size() <= zvu::fetch::kNameLength);
+    ZVU_FUZZ_CHECK(std::all_of(set.name.begin(), set.name.end(),
+                               [](char c) { return c >= 0x20 && c <= 0x7e; }));
+    ZVU_FUZZ_CHECK(set.name.front() != ' ' && set.name.back() != ' ');
+    // The run's time below is 2026-12-25, so no epoch lies past the end of January 2027.
+    ZVU_FUZZ_CHECK(set.epoch >= 1957001LL * 100000000 && set.epoch < 2027025LL * 100000000);
 }
 
 bool sameSets(const std::vector<ElementSet>& a, const std::vector<ElementSet>& b) {
@@ -50,17 +55,22 @@ bool sameSets(const std::vector<ElementSet>& a, const std::vector<ElementSet>& b
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view answer(reinterpret_cast<const char*>(data), size);
-    const zvu::fetch::ParsedSets parsed = zvu::fetch::parseElementSets(answer);
+    constexpr std::int64_t kNow = 1798234932; // 2026-12-25 21:42:12 UTC
+    const zvu::fetch::ParsedSets parsed = zvu::fetch::parseElementSets(answer, kNow);
+    const std::string_view text = answer.substr(answer.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+    ZVU_FUZZ_CHECK(parsed.cut == (!text.empty() && text.back() != '\n'));
     const std::size_t lineCount =
         static_cast<std::size_t>(std::count(answer.begin(), answer.end(), '\n')) + 1;
     for (const ElementSet& set : parsed.sets)
         checkSet(set);
     for (const zvu::fetch::DroppedSet& dropped : parsed.dropped)
         ZVU_FUZZ_CHECK(dropped.line >= 1 && static_cast<std::size_t>(dropped.line) <= lineCount);
+    for (const zvu::fetch::SetNote& note : parsed.notes)
+        ZVU_FUZZ_CHECK(note.line >= 1 && static_cast<std::size_t>(note.line) <= lineCount);
 
     const std::string file = zvu::fetch::elementFileText(parsed.sets);
-    const zvu::fetch::ParsedSets reread = zvu::fetch::parseElementSets(file);
-    ZVU_FUZZ_CHECK(reread.dropped.empty());
+    const zvu::fetch::ParsedSets reread = zvu::fetch::parseElementSets(file, kNow);
+    ZVU_FUZZ_CHECK(reread.dropped.empty() && reread.notes.empty() && !reread.cut);
     ZVU_FUZZ_CHECK(sameSets(reread.sets, parsed.sets));
 
     const std::vector<ElementSet> merged = zvu::fetch::mergeSets({parsed.sets, reread.sets});

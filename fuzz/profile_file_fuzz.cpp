@@ -7,16 +7,18 @@
 // refuses CR, LF and NUL and then leaves the file as it was; otherwise it succeeds and leaves
 // no temporary file beside it. For a key the rules can find again, the value reads back, a
 // different key reads as before, and a repeated write leaves the file untouched (same inode,
-// same bytes).
+// same bytes), and the key is among the section's listed keys.
 #include "fuzz_support.h"
 #include "profile_file.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -90,9 +92,9 @@ FileState stateOf(const std::filesystem::path& path) {
     return state;
 }
 
-bool onlyTheFileAndItsLock(const ProfileFile& profile) {
+bool onlyTheFile(const ProfileFile& profile) {
     for (const auto& entry : std::filesystem::directory_iterator(scratchDirectory())) {
-        if (entry.path() != profile.path() && entry.path() != profile.lockPath())
+        if (entry.path() != profile.path())
             return false;
     }
     return true;
@@ -132,12 +134,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     ZVU_FUZZ_CHECK(written);
-    ZVU_FUZZ_CHECK(onlyTheFileAndItsLock(profile));
+    ZVU_FUZZ_CHECK(onlyTheFile(profile));
 
     if (!plainKey(key))
         return 0;
 
     ZVU_FUZZ_CHECK(profile.readString(section, key, defaultValue) == expectedRead(value));
+    const std::vector<std::string> keys = profile.readKeys(section);
+    ZVU_FUZZ_CHECK(std::any_of(keys.begin(), keys.end(), [&](const std::string& listed) {
+        return sameName(listed, trim(key));
+    }));
     const bool sameKey =
         sameName(trim(section), trim(otherSection)) && sameName(trim(key), trim(otherKey));
     if (!sameKey)

@@ -23,4 +23,11 @@ bool canCreateFileIn(const std::filesystem::path& directory, std::string& error)
 // one user). One left by a process that was killed may be removed once it is old.
 inline constexpr const char* kTemporaryPattern = ".zvufetch-*.tmp";
 
+// For tests: what makes the temporary file durable before it is renamed over the target
+// (fsync, FlushFileBuffers). A replacement sees each call, on the temporary file's
+// descriptor (on Windows its handle, win32_handle.h), and says whether it worked; false with
+// errno (the last error) set, as the system's call would. Null restores the system's.
+using ReplaceFlush = bool (*)(int descriptor);
+void setReplaceFlushForTest(ReplaceFlush flush);
+
 } // namespace zvu::platform

@@ -18,7 +18,7 @@ bool wildcardMatch(std::string_view mask, std::string_view name);
 // sorted by name. A directory that cannot be listed gives no names.
 std::vector<std::string> listMatching(const std::string& pattern);
 
-// The entry's last-write time in local time packed as an MS-DOS date-time (bits 25-31
+// The entry's last-write time in UTC packed as an MS-DOS date-time (bits 25-31
 // year - 1980, 21-24 month, 16-20 day, 11-15 hour, 5-10 minute, 0-4 seconds / 2). The name is
 // resolved as resolveExistingName does and symbolic links are followed. Empty when the entry
 // does not exist, is a directory, or its time lies outside 1980..2107.

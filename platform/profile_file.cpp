@@ -7,16 +7,14 @@ namespace zvu::platform {
 
 ProfileFile::ProfileFile(std::filesystem::path path) : m_path(std::move(path)) {}
 
-std::filesystem::path ProfileFile::lockPath() const {
-    std::filesystem::path lock = m_path;
-    lock += ".lock";
-    return lock;
-}
-
 std::string ProfileFile::readString(std::string_view section, std::string_view key,
                                     std::string_view defaultValue, std::size_t bufferSize) const {
     return profile_text::readValue(readProfileContent(m_path), section, key, defaultValue,
                                    bufferSize);
+}
+
+std::vector<std::string> ProfileFile::readKeys(std::string_view section) const {
+    return profile_text::keyNames(readProfileContent(m_path), section);
 }
 
 bool ProfileFile::writeString(std::string_view section, std::string_view key,
@@ -28,8 +26,7 @@ bool ProfileFile::writeString(std::string_view section, std::string_view key,
         holdsLineBreakOrNul(section) || holdsLineBreakOrNul(key) || holdsLineBreakOrNul(value);
     if (refused)
         failure = SystemError::invalidArgument("write " + m_path.string());
-    const bool stored =
-        !refused && storeProfileValue(m_path, lockPath(), section, key, value, failure);
+    const bool stored = !refused && storeProfileValue(m_path, section, key, value, failure);
     if (!stored && error != nullptr)
         *error = failure;
     return stored;

@@ -14,11 +14,11 @@ namespace zvu::platform {
 // The file's bytes; nothing when it is absent or cannot be read.
 std::optional<std::string> readProfileContent(const std::filesystem::path& path);
 
-// Stores value under section and key, holding the writers' lock on lockPath throughout.
-// False, with error filled, when it cannot. Names and value hold no CR, LF or NUL.
-bool storeProfileValue(const std::filesystem::path& path, const std::filesystem::path& lockPath,
-                       std::string_view section, std::string_view key, std::string_view value,
-                       SystemError& error);
+// Stores value under section and key, holding the writers' lock throughout, which leaves no
+// file behind once the last writer is done. False, with error filled, when it cannot. Names
+// and value hold no CR, LF or NUL.
+bool storeProfileValue(const std::filesystem::path& path, std::string_view section,
+                       std::string_view key, std::string_view value, SystemError& error);
 
 // For tests: what makes a written copy durable before it takes the file's place (fsync,
 // FlushFileBuffers). A replacement sees each call, on the descriptor (on Windows the handle,

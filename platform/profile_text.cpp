@@ -222,6 +222,22 @@ std::string readValue(const std::optional<std::string>& content, std::string_vie
                                               : defaultValue.substr(0, kept + 1));
 }
 
+std::vector<std::string> keyNames(const std::optional<std::string>& content,
+                                  std::string_view section) {
+    std::vector<std::string> keys;
+    if (!content)
+        return keys;
+    const ProfileText text(*content);
+    if (const auto found = text.findSection(trim(section))) {
+        for (std::size_t i = found->begin; i < found->end; ++i) {
+            const LineMeaning line = text.meaning(i);
+            if (line.kind == LineKind::Entry)
+                keys.emplace_back(line.name);
+        }
+    }
+    return keys;
+}
+
 std::string storeValue(std::string_view content, std::string_view section, std::string_view key,
                        std::string_view value) {
     ProfileText text(content);

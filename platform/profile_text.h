@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The byte rules of profile files, apart from any file system: how a file's content is read
 // and how a write changes it. ProfileFile brings the content in and takes it out on each
@@ -18,6 +19,12 @@ bool holdsLineBreakOrNul(std::string_view text);
 // file, the section or the key is absent.
 std::string readValue(const std::optional<std::string>& content, std::string_view section,
                       std::string_view key, std::string_view defaultValue, std::size_t bufferSize);
+
+// The keys of the first section of that name, in the file's order and spelling (trimmed),
+// duplicates included; lines without '=' are no keys. Nothing when the file or the section
+// is absent.
+std::vector<std::string> keyNames(const std::optional<std::string>& content,
+                                  std::string_view section);
 
 // content after storing value under section and key by the write rules. Leading blanks of
 // section, key and value are removed here.

@@ -4,8 +4,30 @@
 # of the daily run as systemd reads them; then, as root only, dpkg -i, the installed
 # commands, manual pages and units, and dpkg -r, after which no file of the package may be
 # left. Exits non-zero on any failure.
+#
+#   bash scripts/check-deb.sh [arm64|armhf]
+#
+# A package for another architecture (cross-built) is checked the same way: it installs
+# into this computer's root beside the host's packages, its dependencies met by the
+# target's libraries that multiarch installed there, and its commands run under qemu-user.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+host_arch="$(dpkg --print-architecture)"
+arch="${1:-$host_arch}"
+# How readelf names each architecture's machine, and what starts its programs here.
+emulator=()
+case "$arch" in
+amd64) machine="Advanced Micro Devices X86-64" ;;
+arm64) machine="AArch64" ;;
+armhf) machine="ARM" ;;
+*) machine="" ;;
+esac
+if [ "$arch" != "$host_arch" ]; then
+    case "$arch" in
+    arm64) emulator=(qemu-aarch64-static -L /) ;;
+    armhf) emulator=(qemu-arm-static -L /) ;;
+    esac
+fi
 
 failures=0
 fail() {
@@ -20,7 +42,7 @@ installed_here=""
 cleanup() {
     set +e
     if [ -n "$installed_here" ]; then
-        dpkg_locked -r zvu >/dev/null
+        dpkg_locked -r "zvu:$arch" >/dev/null
     fi
     rm -rf "$work"
 }
@@ -47,10 +69,22 @@ dpkg_locked() {
 
 # --- The package file --------------------------------------------------------------------
 # The build goes on showing; its last line is the package's path.
-"$top/scripts/package-deb.sh" | tee "$work/package-deb.out"
+"$top/scripts/package-deb.sh" "$arch" | tee "$work/package-deb.out"
 deb="$(tail -n 1 "$work/package-deb.out")"
 [ -f "$deb" ] || { echo "check-deb: package-deb.sh gave no package" >&2; exit 1; }
 echo "check-deb: checking $deb"
+
+if [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] && [[ "$deb" == *"_$arch.deb" ]]; then
+    pass "Architecture: $arch"
+else
+    fail "the package is for '$(dpkg-deb -f "$deb" Architecture)', wanted $arch"
+fi
+# dpkg-shlibdeps read them off the target's libraries: without it, or with the wrong
+# architecture's, the package would install where it cannot run.
+depends="$(dpkg-deb -f "$deb" Depends)"
+for library in libc6 libstdc++6 libqt6core6 libqt6widgets6 libcurl4; do
+    [[ ", $depends," == *", $library "* ]] || fail "Depends names no $library: $depends"
+done
 
 lintian_status=0
 lintian --fail-on error --display-level ">=warning" "$deb" >"$work/lintian" 2>&1 \
@@ -83,6 +117,9 @@ commands=(zvupdate zvuconf)
 for program in "${commands[@]}"; do
     binary="$tree/usr/bin/$program"
     [ -x "$binary" ] || { fail "no /usr/bin/$program"; continue; }
+    found="$(readelf -h "$binary" | sed -n 's/^ *Machine: *//p')"
+    [ -z "$machine" ] || [ "$found" = "$machine" ] \
+        || fail "/usr/bin/$program is built for '$found', wanted $machine"
     if readelf -d "$binary" | grep -qE "\((RPATH|RUNPATH)\)"; then
         fail "/usr/bin/$program carries a RUNPATH: $(readelf -d "$binary" | grep PATH)"
     fi
@@ -151,7 +188,7 @@ install_check() {
         return 0
     fi
     local status
-    status="$(dpkg-query -W -f='${Status} ${Version}' zvu 2>/dev/null || true)"
+    status="$(dpkg-query -W -f='${Status} ${Version}' zvu 2>/dev/null | head -n 1 || true)"
     if [[ "$status" == *" installed "* ]]; then
         echo "check-deb: SKIPPED the install check: zvu ${status##* } is installed here and" \
              "would be replaced and removed; run it again after 'sudo apt remove zvu'"
@@ -180,17 +217,25 @@ install_check() {
             setpriv --reuid=65534 --regid=65534 --clear-groups \
             timeout 20 "$@"
     }
+    # An installed program of the package, under the emulator when it is for another
+    # architecture.
+    as_user_run() {
+        local program="$1"
+        shift
+        [[ "$program" == /* ]] || program="/usr/bin/$program"
+        as_user "${emulator[@]}" "$program" "$@"
+    }
     local output code version
     version="$(dpkg-deb -f "$deb" Version)"
     code=0
-    output="$(as_user zvuconf --version 2>&1)" || code=$?
+    output="$(as_user_run zvuconf --version 2>&1)" || code=$?
     if [ $code -eq 0 ] && grep -qF "${version%-*}" <<<"$output"; then
         pass "zvuconf --version: $output"
     else
         fail "zvuconf --version (exit $code, wanted 0 and ${version%-*}): $output"
     fi
     code=0
-    output="$(as_user zvupdate --help 2>&1)" || code=$?
+    output="$(as_user_run zvupdate --help 2>&1)" || code=$?
     if [ $code -eq 0 ] && grep -q "zvupdate" <<<"$output"; then
         pass "zvupdate --help"
     else
@@ -218,7 +263,7 @@ install_check() {
         # shellcheck disable=SC2086 # the unit's words
         [[ " ${commands[*]} " == *" $(basename "${command%% *}") "* ]] || continue
         code=0
-        as_user $command >"$work/unit-run.out" 2>&1 || code=$?
+        as_user_run $command >"$work/unit-run.out" 2>&1 || code=$?
         codes+="$(basename "${command%% *}")=$code "
         cat "$work/unit-run.out" >>"$work/unit-runs.out"
     done < <(grep -E '^ExecStart(Pre)?=' /usr/lib/systemd/user/zvupdate.service)
@@ -231,7 +276,7 @@ install_check() {
 
     if [[ " ${commands[*]} " == *" zvufetch "* ]]; then
         code=0
-        output="$(as_user zvufetch --version 2>&1)" || code=$?
+        output="$(as_user_run zvufetch --version 2>&1)" || code=$?
         if [ $code -eq 0 ] && grep -qF "${version%-*}" <<<"$output"; then
             pass "zvufetch --version: $output"
         else
@@ -267,7 +312,7 @@ install_check() {
         fi
     fi
 
-    if dpkg_locked -r zvu >/dev/null; then
+    if dpkg_locked -r "zvu:$arch" >/dev/null; then
         installed_here=""
         pass "dpkg -r"
     else

@@ -3,7 +3,7 @@
 # user meets it. First what needs no Wine: the names in the version resources of the programs
 # and the installer. For all users (what an administrator gets, as Wine's user is one): the
 # silent install (/S), the program files (the user guide and the licence as Windows text), the
-# Start menu entries and the entry in Apps & features; one daily run of the installed
+# console launchers typed in cmd, the Start menu entries and the entry in Apps & features; one daily run of the installed
 # zvu-daily.cmd, a fetch that fails followed by a pass against the simulated box on COM2; the
 # silent uninstall that entry names, after which no file or entry of the installer may be
 # left and the settings, the log, the element files and the daily log must be as the run left
@@ -83,6 +83,9 @@ check_names "$setup"
 for program in "${programs[@]}"; do
     check_names "$windows_build/bin/$program.exe"
 done
+# The console launchers beside the windowed programs.
+launchers=(zvupdate.com zvuconf.com)
+check_names "$windows_build/bin/zvupdate.com"
 
 # The installer as a person meets it: a small Windows program walks its pages (below).
 pages_helper="$work/installer_pages.exe"
@@ -216,7 +219,7 @@ check_install() {
     local listed wanted
     listed="$(cd "$dir" 2>/dev/null && find . -mindepth 1 | sed 's:^\./::' | sort)"
     wanted="$(printf '%s\n' Uninstall.exe guide.txt license.txt zvu-daily.cmd \
-        "${programs[@]/%/.exe}" | sort)"
+        "${programs[@]/%/.exe}" "${launchers[@]}" | sort)"
     if [ "$listed" = "$wanted" ]; then
         pass "[$mode] the program folder holds $(tr '\n' ' ' <<<"$listed")"
     else
@@ -226,6 +229,25 @@ check_install() {
     for program in zvupdate zvuconf; do
         file -b "$dir/$program.exe" 2>/dev/null | grep -q "^PE32+ executable (GUI) x86-64" \
             || fail "[$mode] $program.exe is no 64-bit Windows GUI program: $(file -b "$dir/$program.exe")"
+    done
+    for launcher in "${launchers[@]}"; do
+        file -b "$dir/$launcher" 2>/dev/null | grep -q "^PE32+ executable (console) x86-64" \
+            || fail "[$mode] $launcher is no 64-bit Windows console program: $(file -b "$dir/$launcher")"
+    done
+    # Typed in a console, the name finds the launcher (PATHEXT has .COM before .EXE), which
+    # waits for the program, relays what it prints and ends with its exit code.
+    local said code
+    for launcher in "${launchers[@]}"; do
+        local name="${launcher%.com}"
+        # Wine starts cmd in the folder it is started in.
+        said="$(cd "$dir" && wine cmd /c "$name" --version </dev/null 2>&1 | tr -d '\r')"
+        code=0
+        (cd "$dir" && wine cmd /c "$name" --bogus </dev/null >/dev/null 2>&1) || code=$?
+        if [ "$said" = "$name (zvu) $version" ] && [ $code -eq 64 ]; then
+            pass "[$mode] '$name --version' in cmd prints \"$said\"; '$name --bogus' ends with 64"
+        else
+            fail "[$mode] '$name --version' in cmd printed '$said'; '$name --bogus' ended with $code"
+        fi
     done
     if [[ " ${programs[*]} " == *" zvufetch "* ]]; then
         file -b "$dir/zvufetch.exe" 2>/dev/null | grep -q "^PE32+ executable (console) x86-64" \
@@ -239,7 +261,7 @@ check_install() {
         fi
     done
     local missing=""
-    for phrase in '%APPDATA%\zvu\ZVU.INI' 'Ports (COM & LPT)' 'schtasks /Create' 'start "" /wait' \
+    for phrase in '%APPDATA%\zvu\ZVU.INI' 'Ports (COM & LPT)' 'schtasks /Create' 'zvupdate.com' \
         'zvufetch' 'zvu-daily.cmd' 'Exit codes'; do
         grep -qF "$phrase" "$dir/guide.txt" 2>/dev/null || missing+=" '$phrase'"
     done

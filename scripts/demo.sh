@@ -49,12 +49,14 @@ trap 'exit 143' TERM
 config="$work/config/zvu"
 keps="$work/keps"
 mkdir -p "$config"
-# The simulated element source: the sample sets as a public source would publish them
-# today (epochs of now), served on 127.0.0.1 with validators, as the real ones are.
+# The simulated element source: the sample sets as the public source publishes them today
+# (epochs of now), as orbit mean-elements messages in CSV, its default form, served on
+# 127.0.0.1 with validators. They include one satellite numbered above 99,999, which its
+# two-line output leaves out.
 source_dir="$work/source"
 mkdir -p "$source_dir"
-python3 "$top/tools/zvsource/fresh_sets.py" "$top/examples/keps/orbs355n.ele" \
-    >"$source_dir/amateur.txt"
+python3 "$top/tools/zvsource/fresh_sets.py" --format csv "$top/examples/keps/orbs355n.ele" \
+    >"$source_dir/amateur.csv"
 python3 "$zvsource" --root "$source_dir" --ready-file "$work/source.ready" \
     --log "$work/source-requests.log" --parent-pid $$ --max-seconds 600 >/dev/null 2>&1 &
 source_pid=$!
@@ -64,7 +66,7 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -s "$work/source.ready" ] || { echo "zvsource was not ready within 10 s" >&2; exit 1; }
-source_url="$(head -n 1 "$work/source.ready")/amateur.txt"
+source_url="$(head -n 1 "$work/source.ready")/amateur.csv"
 echo "Simulated element source: $source_url"
 
 printf '%s\r\n' "[Settings]" "Commport=2" "Baudrate=9600" "Rom=0" \
@@ -104,6 +106,12 @@ XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" timeout 180 "$zvufet
     fetch_status=$?
 echo "zvufetch ended with exit code $fetch_status"
 fetched="orbs$(date -u +%j)n.ele"
+# The satellite numbered 270446 has no five-digit number: the file carries it in Alpha-5.
+new_number="T0446"
+if [ -f "$keps/$fetched" ]; then
+    echo "The satellite numbered 270446, sent as CSV, as $fetched has it:"
+    tr -d '\r' <"$keps/$fetched" | grep -B1 -A1 "^1 $new_number" | sed 's/^/  /'
+fi
 echo
 
 echo "Running zvupdate (the pass starts 3 s after it comes up) ..."
@@ -170,5 +178,11 @@ if ! grep -qix "LastFile=$fetched" <(tr -d '\r' <"$config/ZVU.INI"); then
     echo "The pass did not upload the fetched $fetched." >&2
     exit 1
 fi
+if ! grep -q "  rx  1 ${new_number}U .*<CR>" "$transcript" ||
+    ! grep -q "  rx  2 $new_number .*<CR>" "$transcript"; then
+    echo "The box did not get the set numbered 270446 ($new_number)." >&2
+    exit 1
+fi
 echo
-echo "The fetch and the pass completed: the box got the fetched $fetched."
+echo "The fetch and the pass completed: the box got the fetched $fetched, with the set"
+echo "numbered 270446 as $new_number."

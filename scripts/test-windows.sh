@@ -3,7 +3,9 @@
 # build directory. Two pseudo-terminals stand in for COM5 (echoes what it gets) and COM6
 # (never reads), held by a small host program for the length of the run, and the simulated
 # box (zvbox) answers on COM7 for the updater's whole pass. The simulated element source
-# (zvsource, http on 127.0.0.1) answers the HTTP client's test.
+# (zvsource, http on 127.0.0.1) answers the HTTP client's test, and three more over https
+# with certificates made here for localhost: one from a test CA, one from it but expired,
+# one self-signed.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=wine-session.sh
@@ -31,6 +33,7 @@ box="$host_build/tools/zvbox/zvbox"
 helper_pid=""
 box_pid=""
 source_pid=""
+tls_pids=()
 box_port=7
 stop() {
     if [ -n "$1" ]; then
@@ -42,6 +45,7 @@ cleanup() {
     stop "$helper_pid"
     stop "$box_pid"
     stop "$source_pid"
+    for pid in "${tls_pids[@]}"; do stop "$pid"; done
     [ -z "${WINEPREFIX:-}" ] || rm -f "$WINEPREFIX/dosdevices/com$box_port"
     zvu_wine_stop
 }
@@ -89,10 +93,56 @@ for _ in $(seq 200); do
     sleep 0.05
 done
 [ -s "$source_ready" ] || { echo "zvsource did not get ready" >&2; exit 1; }
-# The source is on 127.0.0.1: no proxy of the machine may stand between.
+source_url="$(head -n 1 "$source_ready")"
+
+# The https sources. Wine's certificate check matches host names only, so the certificates
+# name localhost; the test CA's file goes to the client as its extra authority.
+tls="$build/host/tls"
+rm -rf "$tls"
+mkdir -p "$tls"
+(
+    cd "$tls"
+    ec='-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes'
+    # shellcheck disable=SC2086
+    {
+        openssl req -x509 $ec -keyout ca.key -out ca.pem -days 2 -subj '/CN=zvu test CA' \
+            -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign
+        printf 'subjectAltName=DNS:localhost\nextendedKeyUsage=serverAuth\n' >server.ext
+        for name in server expired; do
+            openssl req $ec -keyout $name.key -out $name.csr -subj /CN=localhost
+        done
+        openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 \
+            -extfile server.ext -out server.pem
+        openssl x509 -req -in expired.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days -1 \
+            -extfile server.ext -out expired.pem
+        openssl req -x509 $ec -keyout self.key -out self.pem -days 2 -subj /CN=localhost \
+            -addext subjectAltName=DNS:localhost
+    } >certs.log 2>&1
+) || { echo "openssl could not make the test certificates: see $tls/certs.log" >&2; exit 1; }
+printf '{"/down": {"status": 302, "redirect": "%s/a.txt"}}\n' "$source_url" >"$tls/routes.json"
+declare -A tls_url
+for name in server expired self; do
+    rm -f "$tls/$name.ready"
+    python3 "$top/tools/zvsource/zvsource.py" \
+        --root "$top/tests/platform/win32/http_source/root" --routes "$tls/routes.json" \
+        --ready-file "$tls/$name.ready" --parent-pid $$ --max-seconds 3600 \
+        --tls-cert "$tls/$name.pem" --tls-key "$tls/$name.key" &
+    tls_pids+=($!)
+    for _ in $(seq 200); do
+        [ -s "$tls/$name.ready" ] && break
+        kill -0 "${tls_pids[-1]}" 2>/dev/null || { echo "zvsource ($name) failed to start" >&2; exit 1; }
+        sleep 0.05
+    done
+    [ -s "$tls/$name.ready" ] || { echo "zvsource ($name) did not get ready" >&2; exit 1; }
+    tls_url[$name]="https://localhost:$(sed 's/.*://' "$tls/$name.ready")"
+done
+
+# The sources are on 127.0.0.1: no proxy of the machine may stand between.
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
 
-ZVU_TEST_SOURCE_URL="$(head -n 1 "$source_ready")" \
+ZVU_TEST_SOURCE_URL="$source_url" ZVU_TEST_TLS_URL="${tls_url[server]}" \
+    ZVU_TEST_TLS_EXPIRED_URL="${tls_url[expired]}" ZVU_TEST_TLS_SELF_SIGNED_URL="${tls_url[self]}" \
+    ZVU_TEST_CA_FILE="Z:${tls//\//\\}\\ca.pem" \
     ZVU_TEST_ECHO_PORT=5 ZVU_TEST_DEAF_PORT=6 ZVU_TEST_BOX_PORT="$box_port" \
     ZVU_TEST_BOX_TRANSCRIPT="Z:${box_transcript//\//\\}" \
     ctest --test-dir "$build" --output-on-failure -j 2

@@ -53,7 +53,7 @@ stage fuzz-build 1800 cmake --build "$fuzz_build" --target zvu_fuzzers
 stage fuzz-coverage 120 "$top/fuzz/check_coverage.sh" "$fuzz_build"
 mkdir -p "$fuzz_build/crashes"
 for target in profile_file_fuzz integer_text_fuzz settings_flag_fuzz text_line_fuzz \
-    element_sets_fuzz; do
+    element_sets_fuzz omm_readers_fuzz source_cache_fuzz next_hop_fuzz; do
     scratch="$(mktemp -d)"
     echo "Fuzzing $target for ${fuzz_seconds}s"
     ASAN_OPTIONS=detect_leaks=1 timeout -k 10 $((fuzz_seconds + 120)) "$fuzz_build/fuzz/$target" -max_total_time="$fuzz_seconds" \
@@ -73,6 +73,24 @@ stage windows 2400 env ZVU_HOST_BUILD_DIR="$build" "$top/scripts/build-windows.s
 # tree's) and removed under Wine.
 stage windows-installer 1200 env ZVU_HOST_BUILD_DIR="$build" \
     "$top/scripts/check-windows-installer.sh"
+
+# --- The Raspberry Pi's architectures: cross-built, run under qemu-user --------------------
+# arm64: the test tree (with the sanitizers) and every suite under qemu-aarch64, then its
+# package, checked and installed as the amd64 one is, its commands run under qemu. armhf:
+# its package the same way, and from its test tree (32-bit: time_t, off_t and long) every
+# suite under qemu-arm, one whole updater pass against the simulated box and the fetches
+# from the simulated source among them.
+stage arm-install-deps 1800 "$top/scripts/install-deps.sh" --arm
+arm_ctest=(ctest --output-on-failure -j "$(nproc)" --timeout 1500)
+arm_environment=(env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
+for arch in arm64 armhf; do
+    arch_build="$top/build-$arch-test"
+    stage "$arch-configure" 300 cmake --preset "$arch-test" -S "$top" -B "$arch_build"
+    stage "$arch-build" 2400 cmake --build "$arch_build"
+    stage "$arch-ctest" 2400 "${arm_environment[@]}" "${arm_ctest[@]}" --test-dir "$arch_build"
+    stage "$arch-check-deb" 1200 "$top/scripts/check-deb.sh" "$arch"
+done
 
 # The suite last, so its summary closes the output.
 export QT_QPA_PLATFORM=offscreen

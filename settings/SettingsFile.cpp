@@ -29,6 +29,10 @@ std::string SettingsFile::ReadText(const std::string& section, const std::string
     return profileFor(m_fileName).readString(section, key, defaultValue, kReadBufferSize);
 }
 
+std::vector<std::string> SettingsFile::ReadSection(const std::string& section) const {
+    return profileFor(m_fileName).readKeys(section);
+}
+
 void SettingsFile::WriteText(const std::string& section, const std::string& key,
                              const std::string& value) const {
     if (!profileFor(m_fileName).writeString(section, key, value))

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace zvu::settings {
 
@@ -21,6 +22,8 @@ public:
     // The value cut to 1023 bytes, or the default when the file, section or key is absent.
     std::string ReadText(const std::string& section, const std::string& key,
                          const std::string& defaultValue) const;
+    // The section's keys in the file's order and spelling; none when it is absent.
+    std::vector<std::string> ReadSection(const std::string& section) const;
     // Throws SettingsWriteError when the write fails.
     void WriteText(const std::string& section, const std::string& key,
                    const std::string& value) const;

@@ -413,6 +413,8 @@ bool TForm1::openPort() {
                      Com->LastErrorText());
     if (const std::string hint = platform::comPortHint(Com->Port()); !hint.empty())
         platform::printHint(hint);
+    if (const std::string hint = platform::availablePortsHint(Com->Port()); !hint.empty())
+        platform::printHint(hint);
     if (const std::string hint = platform::comPermissionHint(Com->Port()); !hint.empty())
         platform::printHint(hint);
     return false;

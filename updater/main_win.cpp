@@ -1,6 +1,6 @@
 // zvupdate on Windows: one pass over the element directory and the box, then it ends. The
 // same windows and pass as on Linux; Windows always has a desktop, so an unattended run
-// (Task Scheduler's) is asked for with --unattended.
+// (Task Scheduler's) is asked for with --unattended, and its windows then stay hidden.
 #include "application.h"
 #include "command_line.h"
 #include "run_updater.h"
@@ -14,8 +14,9 @@ namespace {
 
 const std::string kDescription =
     std::string(zvupdate::kAbout) +
-    "\nWith --unattended it shows no boxes: the log on standard output, messages and\n"
-    "hints on standard error. From cmd, use start /wait to read the exit code.\n";
+    "\nWith --unattended it shows no window and no box: the log on standard output,\n"
+    "messages and hints on standard error. Typed in cmd or PowerShell, zvupdate is\n"
+    "zvupdate.com beside it, which waits for the pass and ends with its exit code.\n";
 
 const zvu::platform::ProgramUsage kUsage{
     "zvupdate",

@@ -9,7 +9,8 @@
 namespace zvu::vcl {
 
 // A push button with a picture beside its caption; an "&" in the caption marks the Alt
-// shortcut. It is never the default or the cancel button: Enter and Esc press nothing.
+// shortcut. It is never the default or the cancel button: Enter presses it only while it has
+// the focus (as the space bar does), and Esc presses nothing.
 class CustomBitBtn : public CaptionState {
 public:
     explicit CustomBitBtn(TObject* sender) : m_sender(sender) {}

@@ -12,6 +12,15 @@ namespace zvu::platform {
 
 namespace {
 
+ReplaceFlush replaceFlush = nullptr;
+
+// A crash after the rename must not leave an empty or partly written file in its place.
+bool flushToDisk(int fd) {
+    if (replaceFlush != nullptr)
+        return replaceFlush(fd);
+    return platform::retryOnInterrupt([&] { return ::fsync(fd); }) == 0;
+}
+
 std::filesystem::path temporaryBeside(const std::filesystem::path& directory) {
     static std::atomic<unsigned> counter{0};
     return directory /
@@ -46,7 +55,7 @@ bool replaceFile(const std::filesystem::path& target, std::string_view bytes, st
     };
     if (!platform::writeAll(file.get(), bytes))
         return fail("write", temp);
-    if (platform::retryOnInterrupt([&] { return ::fsync(file.get()); }) != 0)
+    if (!flushToDisk(file.get()))
         return fail("fsync", temp);
     if (!file.close())
         return fail("close", temp);
@@ -58,6 +67,10 @@ bool replaceFile(const std::filesystem::path& target, std::string_view bytes, st
     if (dir)
         platform::retryOnInterrupt([&] { return ::fsync(dir.get()); });
     return true;
+}
+
+void setReplaceFlushForTest(ReplaceFlush flush) {
+    replaceFlush = flush;
 }
 
 bool canCreateFileIn(const std::filesystem::path& directory, std::string& error) {

@@ -21,20 +21,22 @@ std::optional<std::uint32_t> fileAge(const std::string& name) {
     struct stat st {};
     if (::stat(resolveExistingName(name).c_str(), &st) != 0 || S_ISDIR(st.st_mode))
         return std::nullopt;
-    std::tm local{};
+    // UTC: in local time the hour after the clocks go back repeats, and a file written in it
+    // would count as older than one written before.
+    std::tm utc{};
     const std::time_t mtime = st.st_mtime;
-    if (::localtime_r(&mtime, &local) == nullptr)
+    if (::gmtime_r(&mtime, &utc) == nullptr)
         return std::nullopt;
-    const int year = local.tm_year + 1900;
+    const int year = utc.tm_year + 1900;
     if (year < 1980 || year > 2107)
         return std::nullopt;
     // tm_sec can be 60 on a leap second; the DOS field holds 0..29 two-second steps.
-    const int seconds = std::min(local.tm_sec, 59);
+    const int seconds = std::min(utc.tm_sec, 59);
     return static_cast<std::uint32_t>(year - 1980) << 25 |
-           static_cast<std::uint32_t>(local.tm_mon + 1) << 21 |
-           static_cast<std::uint32_t>(local.tm_mday) << 16 |
-           static_cast<std::uint32_t>(local.tm_hour) << 11 |
-           static_cast<std::uint32_t>(local.tm_min) << 5 | static_cast<std::uint32_t>(seconds / 2);
+           static_cast<std::uint32_t>(utc.tm_mon + 1) << 21 |
+           static_cast<std::uint32_t>(utc.tm_mday) << 16 |
+           static_cast<std::uint32_t>(utc.tm_hour) << 11 |
+           static_cast<std::uint32_t>(utc.tm_min) << 5 | static_cast<std::uint32_t>(seconds / 2);
 }
 
 } // namespace zvu::platform

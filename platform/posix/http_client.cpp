@@ -4,16 +4,24 @@
 
 #include <curl/curl.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 namespace zvu::platform {
 
 namespace {
 
-using Outcome = HttpResponse::Outcome;
 using Clock = std::chrono::steady_clock;
 
 // Once per process: function-local statics are initialised once, thread-safely.
@@ -37,8 +45,10 @@ std::string withoutLineBreaks(std::string text) {
     return text;
 }
 
-std::string fileBytes(const std::string& path) {
+std::optional<std::string> fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -49,7 +59,15 @@ struct Transfer {
     std::string body;
     bool tooLarge = false;
     bool stalled = false;
+    // The current answer's headers have ended (its blank line came).
+    bool headersDone = false;
+    bool chunked = false;
+    // The last time a byte arrived, as far as the callbacks and the sockets tell.
     Clock::time_point lastByte = Clock::now();
+    // The transfer's open sockets, whose kernel counters see bytes that libcurl keeps to
+    // itself until a header line or a piece of body is whole.
+    std::vector<curl_socket_t> sockets;
+    CURL* easy = nullptr; // for what the sockets cannot tell
     std::optional<std::string> etag;
     std::optional<std::string> lastModified;
     std::optional<std::string> retryAfter;
@@ -63,6 +81,16 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
     if (transfer.body.size() + bytes > transfer.request.maxBytes) {
         transfer.tooLarge = true;
         return 0; // ends the transfer with a write error
+    }
+    if (transfer.body.empty()) {
+        // Room for the announced length at once: grown piece by piece, a large answer is
+        // copied several times over and briefly held twice.
+        curl_off_t announced = -1;
+        if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) ==
+                CURLE_OK &&
+            announced > 0)
+            transfer.body.reserve(static_cast<std::size_t>(std::min<curl_off_t>(
+                announced, static_cast<curl_off_t>(transfer.request.maxBytes))));
     }
     transfer.body.append(data, bytes);
     return bytes;
@@ -80,6 +108,12 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
         transfer.retryAfter.reset();
         transfer.contentType.reset();
         transfer.body.clear();
+        transfer.headersDone = false;
+        transfer.chunked = false;
+        return bytes;
+    }
+    if (line == "\r\n" || line == "\n") {
+        transfer.headersDone = true;
         return bytes;
     }
     const auto colon = line.find(':');
@@ -99,12 +133,68 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
         transfer.retryAfter = value;
     else if (is("content-type"))
         transfer.contentType = value;
+    else if (is("transfer-encoding"))
+        transfer.chunked = asciiLowered(value).find("chunked") != std::string::npos;
     return bytes;
+}
+
+int onSocketOpened(void* user, curl_socket_t socket, curlsocktype) {
+    static_cast<Transfer*>(user)->sockets.push_back(socket);
+    return CURL_SOCKOPT_OK;
+}
+
+int onSocketClosing(void* user, curl_socket_t socket) {
+    std::erase(static_cast<Transfer*>(user)->sockets, socket);
+    return ::close(socket);
+}
+
+// What the kernel tells of the transfer's sockets: whether one is connected, and the newest
+// byte any connected one has received (measured from the connection when none came yet).
+// Where it cannot tell (qemu-user lacks TCP_INFO), the callbacks' last byte has to serve.
+struct SocketBytes {
+    bool known = true;
+    bool connected = false;
+    std::optional<Clock::time_point> newest;
+};
+
+SocketBytes lastSocketByte(const Transfer& transfer) {
+    SocketBytes seen;
+    const auto now = Clock::now();
+    for (const curl_socket_t socket : transfer.sockets) {
+        tcp_info info{};
+        socklen_t length = sizeof info;
+        // qemu-user answers with the first four bytes only.
+        if (::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
+            length < offsetof(tcp_info, tcpi_last_data_recv) + sizeof info.tcpi_last_data_recv) {
+            seen.known = false;
+            continue;
+        }
+        if (info.tcpi_state != TCP_ESTABLISHED)
+            continue;
+        seen.connected = true;
+        const auto at = now - std::chrono::milliseconds(info.tcpi_last_data_recv);
+        if (!seen.newest || at > *seen.newest)
+            seen.newest = at;
+    }
+    return seen;
+}
+
+bool curlConnected(CURL* easy) {
+    curl_off_t connected = 0;
+    return easy != nullptr &&
+           curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connected) == CURLE_OK &&
+           connected > 0;
 }
 
 // Ends a transfer that has had no byte for the stall limit; called at least once a second.
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto& transfer = *static_cast<Transfer*>(user);
+    const SocketBytes seen = lastSocketByte(transfer);
+    // Until a connection stands only the connect limit applies.
+    if (!(seen.connected || (!seen.known && curlConnected(transfer.easy))))
+        transfer.lastByte = Clock::now();
+    else if (seen.newest)
+        transfer.lastByte = std::max(transfer.lastByte, *seen.newest);
     if (Clock::now() - transfer.lastByte > transfer.request.stallTimeout) {
         transfer.stalled = true;
         return 1;
@@ -114,115 +204,159 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 // The system's CA bundle and the extra CA in one blob: CURLOPT_CAINFO alone would replace
 // the system's bundle, and the blob is used instead of the file.
-std::string caBundleWith(CURL* easy, const std::string& extraCaFile) {
+std::optional<std::string> caBundleWith(CURL* easy, const std::string& extraCaFile) {
+    const std::optional<std::string> extra = fileBytes(extraCaFile);
+    if (!extra || extra->find("-----BEGIN CERTIFICATE-----") == std::string::npos)
+        return std::nullopt;
     std::string bundle;
     char* systemBundle = nullptr;
     if (curl_easy_getinfo(easy, CURLINFO_CAINFO, &systemBundle) == CURLE_OK && systemBundle)
-        bundle = fileBytes(systemBundle);
+        bundle = fileBytes(systemBundle).value_or("");
     if (!bundle.empty() && bundle.back() != '\n')
         bundle += '\n';
-    return bundle + fileBytes(extraCaFile);
+    return bundle + *extra;
 }
 
-HttpResponse failed(Outcome outcome, std::string error) {
-    HttpResponse response;
-    response.outcome = outcome;
-    response.error = std::move(error);
-    return response;
+bool tlsIsOpenSsl() {
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    return info && info->ssl_version && std::strncmp(info->ssl_version, "OpenSSL", 7) == 0;
 }
 
-// The outcome and the user's text for a failed transfer.
-void describeFailure(CURLcode code, CURL* easy, const Transfer& transfer, bool startedHttps,
-                     HttpResponse& response) {
-    const HttpRequest& request = transfer.request;
-    auto set = [&response](Outcome outcome, std::string error) {
-        response.outcome = outcome;
-        response.error = std::move(error);
-    };
-    if (transfer.stalled) {
-        set(Outcome::Stalled, "no data for " + durationText(request.stallTimeout));
-        return;
+// OpenSSL's verify result (X509_V_ERR_*) as a cause. libcurl checks the host name itself
+// once OpenSSL has accepted the chain, and a refusal there leaves the result as libcurl set
+// it before the handshake (1, "not verified yet") or at 0.
+HttpCause certificateCause(long verifyResult) {
+    switch (verifyResult) {
+    case 0:
+    case 1:
+    case 62: // X509_V_ERR_HOSTNAME_MISMATCH
+    case 64: // X509_V_ERR_IP_ADDRESS_MISMATCH
+        return HttpCause::CertificateWrongHost;
+    case 10: // X509_V_ERR_CERT_HAS_EXPIRED
+        return HttpCause::CertificateExpired;
+    case 9: // X509_V_ERR_CERT_NOT_YET_VALID
+        return HttpCause::CertificateNotYetValid;
+    case 2:  // X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT
+    case 18: // X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT
+    case 19: // X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN
+    case 20: // X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY
+    case 21: // X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE
+        return HttpCause::CertificateUnknownAuthority;
+    case 23: // X509_V_ERR_CERT_REVOKED
+        return HttpCause::CertificateRevoked;
+    case 26: // X509_V_ERR_INVALID_PURPOSE
+        return HttpCause::CertificateWrongUsage;
+    default:
+        return HttpCause::CertificateRefused;
     }
-    if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-        set(Outcome::TooLarge, "larger than " + sizeText(request.maxBytes));
-        return;
-    }
+}
+
+// The cause of a failed transfer, from libcurl's code, its error text and what the
+// callbacks saw.
+HttpFailure failureOf(CURLcode code, CURL* easy, const Transfer& transfer, bool startedHttps,
+                      const char* errorText) {
+    const std::string detail = errorText && *errorText ? errorText : curl_easy_strerror(code);
+    if (transfer.stalled)
+        return {HttpCause::Stalled, {}};
+    if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        return {HttpCause::TooLarge, {}};
+    long osError = 0;
+    curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError);
     switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
         // The first URL's scheme was checked before: this came from a redirect.
-        set(Outcome::Redirect, startedHttps ? "refused a redirect from https to another scheme"
-                                            : "refused a redirect to a scheme other than http(s)");
-        return;
+        return {startedHttps ? HttpCause::RedirectLeavesHttps : HttpCause::RedirectToOtherScheme,
+                {}};
     case CURLE_TOO_MANY_REDIRECTS:
-        set(Outcome::Redirect, "more than " + std::to_string(request.maxRedirects) + " redirects");
-        return;
+        return {HttpCause::TooManyRedirects, {}};
     case CURLE_URL_MALFORMAT:
-        set(Outcome::BadUrl, "malformed URL");
-        return;
+        return {HttpCause::MalformedUrl, {}};
     case CURLE_COULDNT_RESOLVE_PROXY:
-        set(Outcome::Network, "proxy not found");
-        return;
+        return {HttpCause::ProxyNotFound, {}};
     case CURLE_COULDNT_RESOLVE_HOST:
-        set(Outcome::Network, "host not found");
-        return;
-    case CURLE_COULDNT_CONNECT: {
-        long osError = 0;
-        curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError);
-        set(Outcome::Network, osError == ECONNREFUSED ? "connection refused" : "cannot connect");
-        return;
-    }
+        return {HttpCause::HostNotFound, {}};
+    case CURLE_COULDNT_CONNECT:
+        if (osError == ECONNREFUSED)
+            return {HttpCause::ConnectionRefused, {}};
+        return {HttpCause::CannotConnect, osError ? std::strerror(static_cast<int>(osError)) : ""};
     case CURLE_OPERATION_TIMEDOUT: {
-        curl_off_t connected = 0;
-        curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connected);
-        if (connected == 0)
-            set(Outcome::TimedOut, "no connection within " + durationText(request.connectTimeout));
-        else
-            set(Outcome::TimedOut, "not done within " + durationText(request.totalTimeout));
-        return;
+        // libcurl gives both limits one code; the connect limit (TLS handshake included) is
+        // the one that ran out before the total could.
+        curl_off_t elapsed = 0;
+        curl_easy_getinfo(easy, CURLINFO_TOTAL_TIME_T, &elapsed);
+        const auto total = std::chrono::microseconds(elapsed);
+        return {total + std::chrono::milliseconds(50) < transfer.request.totalTimeout
+                    ? HttpCause::ConnectTimeout
+                    : HttpCause::TotalTimeout,
+                {}};
     }
-    case CURLE_PEER_FAILED_VERIFICATION:
-        set(Outcome::Tls, "certificate not trusted");
-        return;
+    case CURLE_PEER_FAILED_VERIFICATION: {
+        long verifyResult = -1;
+        curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verifyResult);
+        const HttpCause cause =
+            tlsIsOpenSsl() ? certificateCause(verifyResult) : HttpCause::CertificateRefused;
+        return {cause, cause == HttpCause::CertificateRefused ? detail : ""};
+    }
     case CURLE_SSL_CONNECT_ERROR:
-        set(Outcome::Tls, "TLS handshake failed");
-        return;
+        return {HttpCause::TlsHandshake, detail};
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_CERTPROBLEM:
-        set(Outcome::Tls, "certificate authorities unreadable");
-        return;
+        return {HttpCause::CaFileUnreadable, detail};
     case CURLE_PARTIAL_FILE:
-        set(Outcome::Truncated, "answer cut short");
-        return;
+        return {transfer.chunked ? HttpCause::LastChunkMissing : HttpCause::ShorterThanSaid, {}};
     case CURLE_GOT_NOTHING:
-        set(Outcome::Network, "empty answer");
-        return;
+        return {HttpCause::EmptyAnswer, {}};
     case CURLE_RECV_ERROR:
+        if (osError == ECONNRESET && transfer.headersDone)
+            return {HttpCause::ResetInBody, {}};
+        return {HttpCause::ConnectionBroken,
+                osError ? std::strerror(static_cast<int>(osError)) : detail};
     case CURLE_SEND_ERROR:
-        set(Outcome::Network, "connection broken");
-        return;
+        return {HttpCause::ConnectionBroken,
+                osError ? std::strerror(static_cast<int>(osError)) : detail};
     case CURLE_WEIRD_SERVER_REPLY:
-        set(Outcome::Network, "not an HTTP answer");
-        return;
+        return {HttpCause::NotHttp, {}};
+    case CURLE_BAD_CONTENT_ENCODING:
+        return {HttpCause::BadEncoding, detail};
+    case CURLE_OUT_OF_MEMORY:
+        // libcurl refuses a header over its fixed limit (100 KiB) this way.
+        if (!transfer.headersDone)
+            return {HttpCause::HeaderTooLarge, {}};
+        return {HttpCause::Internal, detail};
     default:
-        set(Outcome::Network, curl_easy_strerror(code));
-        return;
+        return {HttpCause::ConnectionBroken, detail};
     }
+}
+
+// True when the final answer's framing marked its end: a length, chunks or no body at all.
+bool delimitedAnswer(CURL* easy, const Transfer& transfer, long status) {
+    curl_off_t announced = -1;
+    curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    return announced >= 0 || transfer.chunked || status == 204 || status == 304 ||
+           (status >= 100 && status < 200);
 }
 
 } // namespace
 
 HttpResponse httpGet(const HttpRequest& request) {
+    HttpResponse response;
+    auto failed = [&](HttpCause cause, std::string detail = {}) {
+        setFailure(response, {cause, std::move(detail)}, request);
+        return response;
+    };
     const bool startedHttps = startsWithIgnoringAsciiCase(request.url, "https://");
     if (!startedHttps && !startsWithIgnoringAsciiCase(request.url, "http://"))
-        return failed(Outcome::BadUrl, "not an http or https URL");
+        return failed(HttpCause::UnsupportedUrl);
 
     initialiseCurl();
+    // Before the handle, which closes its sockets through the transfer when it goes.
+    Transfer transfer(request);
     const Easy easy(curl_easy_init());
     if (!easy)
-        return failed(Outcome::Network, "cannot start a transfer");
+        return failed(HttpCause::Internal, "curl_easy_init");
     CURL* const handle = easy.get();
+    transfer.easy = handle;
 
-    Transfer transfer(request);
     HeaderList headers;
     auto addHeader = [&headers](const std::string& line) {
         curl_slist* const longer = curl_slist_append(headers.get(), line.c_str());
@@ -237,6 +371,16 @@ HttpResponse httpGet(const HttpRequest& request) {
         addHeader("If-Modified-Since: " + withoutLineBreaks(*request.ifModifiedSince));
 
     std::string caBundle;
+    if (request.extraCaFile) {
+        std::optional<std::string> bundle = caBundleWith(handle, *request.extraCaFile);
+        if (!bundle)
+            return failed(HttpCause::CaFileUnreadable, *request.extraCaFile);
+        caBundle = std::move(*bundle);
+        curl_blob blob{caBundle.data(), caBundle.size(), CURL_BLOB_NOCOPY};
+        curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
+    }
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
@@ -247,13 +391,10 @@ HttpResponse httpGet(const HttpRequest& request) {
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, startedHttps ? "https" : "http,https");
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (request.extraCaFile) {
-        caBundle = caBundleWith(handle, *request.extraCaFile);
-        curl_blob blob{caBundle.data(), caBundle.size(), CURL_BLOB_NOCOPY};
-        curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
-    }
     curl_easy_setopt(handle, CURLOPT_USERAGENT, request.userAgent.c_str());
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    // Decoded by libcurl before onBody sees it, so the size limit counts decoded bytes.
+    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(request.connectTimeout.count()));
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeout.count()));
@@ -265,10 +406,13 @@ HttpResponse httpGet(const HttpRequest& request) {
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_SOCKOPTFUNCTION, onSocketOpened);
+    curl_easy_setopt(handle, CURLOPT_SOCKOPTDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_CLOSESOCKETFUNCTION, onSocketClosing);
+    curl_easy_setopt(handle, CURLOPT_CLOSESOCKETDATA, &transfer);
 
     const CURLcode code = curl_easy_perform(handle);
 
-    HttpResponse response;
     long status = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     response.status = static_cast<int>(status);
@@ -280,19 +424,20 @@ HttpResponse httpGet(const HttpRequest& request) {
     response.retryAfter = std::move(transfer.retryAfter);
     response.contentType = std::move(transfer.contentType);
     if (code != CURLE_OK) {
-        describeFailure(code, handle, transfer, startedHttps, response);
+        setFailure(response, failureOf(code, handle, transfer, startedHttps, errorText), request);
         return response;
     }
-    // A safety net behind curl's own check: never less than the announced length.
+    // A safety net behind libcurl's own check: never fewer bytes than announced. The
+    // announced length counts the bytes as sent, before any decoding.
     curl_off_t announced = -1;
+    curl_off_t received = 0;
     curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-    if (announced >= 0 && status != 304 &&
-        static_cast<curl_off_t>(transfer.body.size()) < announced) {
-        response.outcome = Outcome::Truncated;
-        response.error = "answer cut short";
-        return response;
-    }
-    response.outcome = Outcome::Ok;
+    curl_easy_getinfo(handle, CURLINFO_SIZE_DOWNLOAD_T, &received);
+    if (announced >= 0 && status != 304 && received < announced)
+        return failed(HttpCause::ShorterThanSaid);
+    response.delimited = delimitedAnswer(handle, transfer, status);
+    response.outcome = HttpResponse::Outcome::Ok;
+    response.cause = HttpCause::None;
     response.body = std::move(transfer.body);
     return response;
 }

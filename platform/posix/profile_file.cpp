@@ -182,26 +182,70 @@ bool mayNotCreate(int reason) {
     return reason == EACCES || reason == EPERM || reason == EROFS;
 }
 
-// The descriptor that writers flock for their read-modify-write, and in lockedPath the file
-// it belongs to. Normally the lock file beside the settings file. Its owner may be another
-// user (a shared file): flock needs no write access, so reading it is enough. In a
-// directory closed to us no lock file can be made; the settings file itself stands in then.
-Descriptor openWritersLock(const std::filesystem::path& lockPath,
-                           const std::filesystem::path& target, std::filesystem::path& lockedPath) {
-    lockedPath = lockPath;
-    Descriptor lock = openFile(lockPath, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (lock.valid() || !mayNotCreate(errno))
-        return lock;
-    const int refused = errno;
-    lock = openFile(lockPath, O_RDONLY | O_CLOEXEC);
-    if (lock.valid() || errno != ENOENT)
-        return lock;
-    lock = openFile(target, O_RDONLY | O_CLOEXEC);
-    if (lock.valid())
-        lockedPath = target;
-    else
-        errno = refused; // no settings file either: the directory is what stops us
-    return lock;
+bool lockExclusively(int fd) {
+    return retryOnInterrupt([&] { return ::flock(fd, LOCK_EX); }) == 0;
+}
+
+// A file system that cannot lock a directory (NFS locks only files opened for writing).
+bool cannotLockThat(int reason) {
+    return reason == EBADF || reason == EINVAL || reason == ENOLCK || reason == EOPNOTSUPP;
+}
+
+// Where the directory cannot be locked, the file itself is, made empty if it is missing. A
+// writer's rename gives the path a new file, which a lock on the old one does not hold: the
+// lock counts only once the path still names the file that was locked.
+Descriptor lockTheFileItself(const std::filesystem::path& target, SystemError& error) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        Descriptor file = openFile(target, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (!file.valid() && mayNotCreate(errno)) {
+            const int refused = errno;
+            file = openFile(target, O_RDONLY | O_CLOEXEC); // flock needs no write access
+            if (!file.valid() && errno == ENOENT)
+                errno = refused; // no file, and none may be made: the directory stops us
+        }
+        if (!file.valid()) {
+            error = SystemError::fromErrno("open " + target.string());
+            return {};
+        }
+        if (!lockExclusively(file.get())) {
+            error = SystemError::fromErrno("lock " + target.string());
+            return {};
+        }
+        struct stat locked {};
+        struct stat named {};
+        if (::fstat(file.get(), &locked) == 0 && ::stat(target.c_str(), &named) == 0 &&
+            locked.st_dev == named.st_dev && locked.st_ino == named.st_ino)
+            return file;
+    }
+    error = SystemError{EAGAIN, "lock " + target.string()};
+    return {};
+}
+
+// The writers' lock for a read-modify-write of target: an flock on the directory that holds
+// it. The directory stays while the file is replaced by rename, and locking it leaves no
+// file behind. Its owner may be another user (a shared file): flock needs only a descriptor.
+Descriptor lockWriters(const std::filesystem::path& target, SystemError& error) {
+    const std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
+    Descriptor directory = openFile(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory.valid()) {
+        if (lockExclusively(directory.get()))
+            return directory;
+        if (!cannotLockThat(errno)) {
+            error = SystemError::fromErrno("lock " + dir.string());
+            return {};
+        }
+    } else if (errno != EACCES && errno != EPERM) {
+        error = SystemError::fromErrno("open " + dir.string());
+        return {};
+    }
+    return lockTheFileItself(target, error);
+}
+
+// Earlier versions locked an empty "<file>.lock" beside the file and left it there for good.
+void removeFormerLockFile(const std::filesystem::path& path) {
+    std::filesystem::path former = path;
+    former += ".lock";
+    ::unlink(former.c_str());
 }
 
 } // namespace
@@ -218,24 +262,17 @@ std::optional<std::string> readProfileContent(const std::filesystem::path& path)
     return content;
 }
 
-bool storeProfileValue(const std::filesystem::path& path, const std::filesystem::path& lockPath,
-                       std::string_view section, std::string_view key, std::string_view value,
-                       SystemError& error) {
+bool storeProfileValue(const std::filesystem::path& path, std::string_view section,
+                       std::string_view key, std::string_view value, SystemError& error) {
     if (const std::filesystem::path dir = path.parent_path();
         !dir.empty() && !makeDirectories(dir, error))
         return false;
 
     const std::filesystem::path target = replacedFile(path);
-    std::filesystem::path lockedPath;
-    const Descriptor lock = openWritersLock(lockPath, target, lockedPath);
-    if (!lock.valid()) {
-        error = SystemError::fromErrno("open " + lockedPath.string());
+    const Descriptor lock = lockWriters(target, error);
+    if (!lock.valid())
         return false;
-    }
-    if (retryOnInterrupt([&] { return ::flock(lock.get(), LOCK_EX); }) != 0) {
-        error = SystemError::fromErrno("lock " + lockedPath.string());
-        return false;
-    }
+    removeFormerLockFile(path);
 
     std::string old;
     struct stat info {};

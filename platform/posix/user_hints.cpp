@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <grp.h>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,30 @@ std::string comPortHint(std::int32_t port) {
     if (!error)
         return name + " is " + *device + " -> " + target.string();
     return name + " is " + *device;
+}
+
+std::string availablePortsHint(std::int32_t port) {
+    return availablePortsHint(port, "/dev/serial/by-id");
+}
+
+std::string availablePortsHint(std::int32_t port, const std::filesystem::path& serialById) {
+    const std::optional<std::string> device = resolveComDevice(port);
+    struct stat info {};
+    if (!device || ::stat(device->c_str(), &info) == 0 || errno != ENOENT)
+        return {};
+    std::set<std::string> names; // sorted, so the line is the same each time
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(serialById, error), end; !error && entry != end;
+         entry.increment(error))
+        names.insert(entry->path().filename().string());
+    const std::string listed = serialById.string() + "/";
+    if (names.empty())
+        return listed + " holds nothing: no USB serial adapter is plugged in";
+    std::string text = listed + " holds ";
+    for (auto name = names.begin(); name != names.end(); ++name)
+        text += (name == names.begin() ? "" : ", ") + *name;
+    const std::filesystem::path link = configDirectory() / "ports" / ("COM" + std::to_string(port));
+    return text + ": link the box's adapter as " + link.string();
 }
 
 std::string comPermissionHint(std::int32_t port) {

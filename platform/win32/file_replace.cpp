@@ -1,6 +1,7 @@
 #include "file_replace.h"
 
 #include "win32_error.h"
+#include "win32_handle.h"
 
 #include <windows.h>
 
@@ -21,23 +22,14 @@ std::string failure(const std::string& what, const std::filesystem::path& path) 
     return platform::win32::lastError(what + " " + path.string()).message();
 }
 
-class Handle {
-public:
-    explicit Handle(HANDLE handle) : m_handle(handle) {}
-    ~Handle() { close(); }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE get() const { return m_handle; }
-    bool valid() const { return m_handle != INVALID_HANDLE_VALUE; }
-    bool close() {
-        const bool closed = valid() && ::CloseHandle(m_handle);
-        m_handle = INVALID_HANDLE_VALUE;
-        return closed;
-    }
+ReplaceFlush replaceFlush = nullptr;
 
-private:
-    HANDLE m_handle;
-};
+// A crash after the rename must not leave an empty or partly written file in its place.
+bool flushToDisk(HANDLE file) {
+    if (replaceFlush != nullptr)
+        return replaceFlush(win32::toDescriptor(file));
+    return ::FlushFileBuffers(file) != 0;
+}
 
 } // namespace
 
@@ -54,15 +46,15 @@ bool replaceFile(const std::filesystem::path& target, std::string_view bytes, st
     const std::filesystem::path directory =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(L".");
     const std::filesystem::path temp = temporaryBeside(directory);
-    Handle file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    win32::UniqueHandle file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
         error = failure("create", temp);
         return false;
     }
     const auto fail = [&](const std::string& what, const std::filesystem::path& path) {
         error = failure(what, path);
-        file.close();
+        file.reset();
         ::DeleteFileW(temp.c_str());
         return false;
     };
@@ -73,7 +65,7 @@ bool replaceFile(const std::filesystem::path& target, std::string_view bytes, st
             return fail("write", temp);
         bytes.remove_prefix(written);
     }
-    if (!::FlushFileBuffers(file.get()))
+    if (!flushToDisk(file.get()))
         return fail("flush", temp);
     if (!file.close())
         return fail("close", temp);
@@ -83,10 +75,15 @@ bool replaceFile(const std::filesystem::path& target, std::string_view bytes, st
     return true;
 }
 
+void setReplaceFlushForTest(ReplaceFlush flush) {
+    replaceFlush = flush;
+}
+
 bool canCreateFileIn(const std::filesystem::path& directory, std::string& error) {
     const std::filesystem::path probe = temporaryBeside(directory);
-    Handle file(::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    win32::UniqueHandle file(::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE,
+                                           nullptr));
     if (!file.valid()) {
         error = failure("create a file in", directory);
         return false;

@@ -32,20 +32,19 @@ std::optional<std::uint32_t> fileAge(const std::string& name) {
     if (!::GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return std::nullopt;
-    // By the time zone rules of that date, as the local time of the file's own moment.
+    // UTC: in local time the hour after the clocks go back repeats, and a file written in it
+    // would count as older than one written before.
     SYSTEMTIME utc{};
-    SYSTEMTIME local{};
-    if (!::FileTimeToSystemTime(&data.ftLastWriteTime, &utc) ||
-        !::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
+    if (!::FileTimeToSystemTime(&data.ftLastWriteTime, &utc))
         return std::nullopt;
-    if (local.wYear < 1980 || local.wYear > 2107)
+    if (utc.wYear < 1980 || utc.wYear > 2107)
         return std::nullopt;
-    return static_cast<std::uint32_t>(local.wYear - 1980) << 25 |
-           static_cast<std::uint32_t>(local.wMonth) << 21 |
-           static_cast<std::uint32_t>(local.wDay) << 16 |
-           static_cast<std::uint32_t>(local.wHour) << 11 |
-           static_cast<std::uint32_t>(local.wMinute) << 5 |
-           static_cast<std::uint32_t>(local.wSecond / 2);
+    return static_cast<std::uint32_t>(utc.wYear - 1980) << 25 |
+           static_cast<std::uint32_t>(utc.wMonth) << 21 |
+           static_cast<std::uint32_t>(utc.wDay) << 16 |
+           static_cast<std::uint32_t>(utc.wHour) << 11 |
+           static_cast<std::uint32_t>(utc.wMinute) << 5 |
+           static_cast<std::uint32_t>(utc.wSecond / 2);
 }
 
 } // namespace zvu::platform

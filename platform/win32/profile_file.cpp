@@ -171,6 +171,34 @@ private:
     bool m_locked = false;
 };
 
+// How long a writer waits for the lock file of the writer before it to go: Windows refuses
+// opening a file that is to go once its last handle closes, which another writer still
+// holds for its read-modify-write of a few milliseconds.
+constexpr int kPendingAttempts = 500;
+constexpr DWORD kPendingPauseMs = 20;
+
+// The lock file beside the file, opened by every writer so that it goes with the last
+// writer's handle (also when that writer is killed): nothing stays in the folder once the
+// writers are done. A file left by an earlier version goes the same way.
+UniqueHandle openLockFile(const std::filesystem::path& lockPath) {
+    for (int attempt = 0;; ++attempt) {
+        UniqueHandle file(::CreateFileW(
+            lockPath.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll, nullptr,
+            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        if (file.valid() || ::GetLastError() != ERROR_ACCESS_DENIED ||
+            attempt + 1 == kPendingAttempts)
+            return file;
+        // Refused: either the file is on its way out (it is still there), or the folder is
+        // closed to us (nothing there to wait for).
+        if (::GetFileAttributesW(lockPath.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            ::GetLastError() == ERROR_FILE_NOT_FOUND) {
+            ::SetLastError(ERROR_ACCESS_DENIED);
+            return file;
+        }
+        ::Sleep(kPendingPauseMs);
+    }
+}
+
 } // namespace
 
 void setProfileFlushForTest(ProfileFlush flush) {
@@ -185,15 +213,15 @@ std::optional<std::string> readProfileContent(const std::filesystem::path& path)
     return content;
 }
 
-bool storeProfileValue(const std::filesystem::path& path, const std::filesystem::path& lockPath,
-                       std::string_view section, std::string_view key, std::string_view value,
-                       SystemError& error) {
+bool storeProfileValue(const std::filesystem::path& path, std::string_view section,
+                       std::string_view key, std::string_view value, SystemError& error) {
     if (const std::filesystem::path dir = path.parent_path();
         !dir.empty() && !makeDirectories(dir, error))
         return false;
 
-    UniqueHandle lockFile =
-        openFile(lockPath, GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_ALWAYS);
+    std::filesystem::path lockPath = path;
+    lockPath += L".lock";
+    UniqueHandle lockFile = openLockFile(lockPath);
     if (!lockFile.valid()) {
         error = win32::lastError("open " + lockPath.string());
         return false;

@@ -116,6 +116,10 @@ void watchModemLinesForTest(ModemLineWatch watch) {
 }
 
 void releasePortsOnStop() {
+    // A windowed program hears a console's Ctrl-C, Ctrl-Break and closing only while it is
+    // attached to it: the console of whoever started it (cmd, the console launcher, the
+    // daily run's script), when there is one.
+    ::AttachConsole(ATTACH_PARENT_PROCESS);
     ::SetConsoleCtrlHandler(releaseThenStop, TRUE);
 }
 

@@ -421,20 +421,31 @@ TEST_F(ConfigDialog, ReactivationDoesNotReload) {
     EXPECT_EQ(text("BaudRat"), "9600");
 }
 
-TEST_F(ConfigDialog, EnterAndEscapePressNothing) {
+// Enter presses the focused button and nothing else; Esc presses nothing anywhere.
+TEST_F(ConfigDialog, EnterPressesOnlyTheFocusedButtonAndEscapeNothing) {
     open();
-    for (const char* name : {"Commport", "Pathprog", "BitBtn1", "BitBtn2"}) {
-        SCOPED_TRACE(name);
+    const auto press = [&](const char* name, Qt::Key key) {
         auto* target = form->findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_NE(target, nullptr);
         target->setFocus();
+        QTest::keyClick(target, key);
+    };
+    for (const char* name : {"Commport", "Pathprog", "Rom"}) {
+        SCOPED_TRACE(name);
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
-            QTest::keyClick(target, key);
-        EXPECT_TRUE(form->isVisible());
+            press(name, key);
     }
+    for (const char* name : {"BitBtn1", "BitBtn2"})
+        press(name, Qt::Key_Escape);
     QTest::qWait(200); // longer than a mnemonic's delayed press
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(fs::exists(config.iniPath()));
+
+    press("BitBtn2", Qt::Key_Return);
+    EXPECT_EQ(readFile(config.iniPath()), kDefaultSettingsFile);
+    EXPECT_TRUE(form->isVisible());
+    press("BitBtn1", Qt::Key_Enter); // the keypad's
+    EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(boxes.seen.empty());
 }
 

@@ -9,21 +9,20 @@
 // that account through setpriv: root passes the terminal's exclusive flag and every mode.
 // The box keeps a descriptor of the line open throughout, as a terminal or modem manager can.
 #include "forked_run.h"
+#include "process_runner.h"
 #include "pty_box.h"
 #include "settings_bytes.h"
 #include "shown_bytes.h"
 #include "temp_config.h"
 #include "updater_dialogue.h"
 
-#include <QByteArray>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QString>
-#include <QStringList>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -33,6 +32,8 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace zvu::test {
 namespace {
@@ -84,9 +85,8 @@ struct PassResult {
     fs::path elementDir;
     bool started = false;
     bool endedInTime = false;
-    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
-    int exitCode = -1;
-    std::string output; // standard output and standard error, for failure messages
+    std::optional<int> status; // the wait status once it ended
+    std::string output;        // standard output and standard error, for failure messages
     std::string received;
     std::vector<PtyBox::Chunk> chunks;
     // The same moment on both clocks, to turn chunk times into UTC.
@@ -124,8 +124,7 @@ private:
                                          result.elementDir.string() + "/"));
 
         PtyBox box(config.portsDir(), kPort);
-        QString program = QStringLiteral(ZVUPDATE_PATH);
-        QStringList arguments;
+        std::vector<std::string> command{ZVUPDATE_PATH};
         if (std::getenv("ZVU_E2E_UNPRIVILEGED") != nullptr && ::getuid() == 0) {
             // The build tree need not be open to that account: the program goes along.
             const fs::path copy = config.root() / "bin" / "zvupdate";
@@ -136,42 +135,38 @@ private:
                 if (::lchown(entry.path().c_str(), kUnprivilegedId, kUnprivilegedId) != 0)
                     throw std::runtime_error("cannot chown " + entry.path().string());
             handToUnprivileged(box.slavePath());
-            arguments = {"--reuid=" + QString::number(kUnprivilegedId),
-                         "--regid=" + QString::number(kUnprivilegedId), "--clear-groups",
-                         QString::fromStdString(copy.string())};
-            program = QStringLiteral("setpriv");
+            command = {"/usr/bin/setpriv", "--reuid=" + std::to_string(kUnprivilegedId),
+                       "--regid=" + std::to_string(kUnprivilegedId), "--clear-groups",
+                       copy.string()};
         }
         // A box that answers: what it says must not disturb the dialogue.
         box.setResponder([](std::string_view chunk) {
             return chunk.find('\r') != std::string_view::npos ? std::string("\r\n>") : "";
         });
 
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("XDG_CONFIG_HOME", QString::fromStdString((config.root() / "config")));
         // The C locale gives "/" and ":" as separators.
-        environment.remove("LANG");
-        environment.remove("LANGUAGE");
-        environment.insert("LC_ALL", "C");
-        environment.insert("TZ", kZone);
-        environment.insert("HOME", QString::fromStdString(config.root().string()));
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.setProgram(program);
-        process.setArguments(arguments);
-        process.start();
-        result.started = process.waitForStarted(10'000);
-        if (result.started) {
-            result.endedInTime = process.waitForFinished(kPassBoundMs);
-            if (!result.endedInTime) {
-                process.kill();
-                process.waitForFinished(10'000);
-            }
-            result.exitStatus = process.exitStatus();
-            result.exitCode = process.exitCode();
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string_view name =
+                std::string_view(*entry).substr(0, std::strcspn(*entry, "="));
+            if (name != "LANG" && name != "LANGUAGE" && name != "LC_ALL" && name != "TZ" &&
+                name != "HOME" && name != "XDG_CONFIG_HOME" && name != "QT_QPA_PLATFORM")
+                environment.emplace_back(*entry);
         }
-        result.output = process.readAll().toStdString();
+        environment.insert(environment.end(),
+                           {"QT_QPA_PLATFORM=offscreen",
+                            "XDG_CONFIG_HOME=" + (config.root() / "config").string(), "LC_ALL=C",
+                            std::string("TZ=") + kZone, "HOME=" + config.root().string()});
+        Process process(command, {.environment = environment,
+                                  .nullInput = true,
+                                  .outputFile = config.root() / "zvupdate.out",
+                                  .errorToOutput = true});
+        result.started = process.started();
+        if (result.started) {
+            result.status = process.waitForStatus(std::chrono::milliseconds(kPassBoundMs));
+            result.endedInTime = result.status.has_value();
+        }
+        result.output = process.out();
 
         // The reader thread may still be taking the last bytes.
         box.waitForTotal(concatenated(expectedSends(kElementLines, kFrequencyLines)).size(), 2s);
@@ -190,8 +185,9 @@ TEST_F(UpdaterPass, EndsByItselfWithExitCodeZero) {
     ASSERT_TRUE(pass().started) << "cannot start " << ZVUPDATE_PATH;
     ASSERT_TRUE(pass().endedInTime) << "still running after " << kPassBoundMs << " ms\n"
                                     << context();
-    EXPECT_EQ(pass().exitStatus, QProcess::NormalExit) << context();
-    EXPECT_EQ(pass().exitCode, 0) << context();
+    ASSERT_TRUE(WIFEXITED(*pass().status)) << "ended by signal " << WTERMSIG(*pass().status) << "\n"
+                                           << context();
+    EXPECT_EQ(WEXITSTATUS(*pass().status), 0) << context();
 }
 
 TEST_F(UpdaterPass, BoxReceivesUploadDialogueThenClockDialogue) {

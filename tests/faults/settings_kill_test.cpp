@@ -93,7 +93,7 @@ TEST(SettingsUnderKill, KilledLastFileWriterNeverCostsAKeyWhileAllKeysAreSaved) 
     std::set<std::string> entries;
     for (const auto& entry : std::filesystem::directory_iterator(config.configDir()))
         entries.insert(entry.path().filename().string());
-    EXPECT_EQ(entries, (std::set<std::string>{"ZVU.INI", "ZVU.INI.lock"}));
+    EXPECT_EQ(entries, (std::set<std::string>{"ZVU.INI"}));
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 // "up to date" rule, the atomic replacement and the pruning to Keep files.
 #include "element_file.h"
 #include "element_fixtures.h"
+#include "file_replace.h"
 #include "forked_run.h"
 #include "temp_config.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -44,10 +46,25 @@ protected:
 };
 
 TEST_F(ElementFile, TextIsNameAndLinesWithCrLf) {
-    const auto sets = fetch::parseElementSets("AO-07   \n" + line1() + "\n" + line2() + "\n").sets;
+    const auto sets = parseAtFixtureTime("AO-07   \n" + line1() + "\n" + line2() + "\n").sets;
     EXPECT_EQ(fetch::elementFileText(sets), "AO-07\r\n" + line1() + "\r\n" + line2() + "\r\n");
     EXPECT_EQ(fetch::elementFileName(1), "orbs001n.ele");
     EXPECT_EQ(fetch::elementFileName(366), "orbs366n.ele");
+}
+
+// A run tells an unchanged file without making its text: only the very bytes count.
+TEST_F(ElementFile, TheTextIsToldByItsBytesOnly) {
+    const auto sets = parseAtFixtureTime(setText("AO-07") + setText("UO-11", "14781")).sets;
+    const std::string text = fetch::elementFileText(sets);
+    EXPECT_TRUE(fetch::isElementFileText(text, sets));
+    EXPECT_TRUE(fetch::isElementFileText("", {}));
+    std::string lastByte = text;
+    lastByte.back() = '\r';
+    for (const std::string& other : {text + "\r\n", text.substr(0, text.size() - 1), lastByte,
+                                     "AO-07\n" + text.substr(7), std::string()}) {
+        SCOPED_TRACE(other.size());
+        EXPECT_FALSE(fetch::isElementFileText(other, sets));
+    }
 }
 
 TEST_F(ElementFile, WritesAndReplacesLeavingNoTemporaryFile) {
@@ -91,6 +108,44 @@ TEST_F(ElementFile, AFullDiskFailsAndLeavesTheOldFileAndNoTemporaryFile) {
         << child.report.at("error");
     EXPECT_EQ(readFile(dir / "orbs358n.ele"), "old\r\n");
     EXPECT_EQ(entriesOf(dir), std::set<std::string>{"orbs358n.ele"});
+}
+
+// What each flush saw: the new file's bytes through its descriptor, and the element file's.
+struct SeenFlush {
+    std::string copy;
+    std::string file;
+};
+std::vector<SeenFlush> seenFlushes;
+fs::path flushedFile;
+
+// No black-box test can see a flush that is left out, so the flush is watched: the new bytes
+// reach the disk before the rename, and a flush that fails leaves the old file.
+TEST_F(ElementFile, TheNewFileIsFlushedBeforeItTakesTheOldOnesPlace) {
+    writeAged("orbs359n.ele", "old\r\n", 1);
+    flushedFile = dir / "orbs359n.ele";
+    seenFlushes.clear();
+    platform::setReplaceFlushForTest([](int fd) {
+        seenFlushes.push_back(
+            {readFile("/proc/self/fd/" + std::to_string(fd)), readFile(flushedFile)});
+        return true;
+    });
+    const auto written = writer.write("orbs359n.ele", "new\r\n", 7);
+    platform::setReplaceFlushForTest([](int) {
+        errno = EIO;
+        return false;
+    });
+    const auto failed = writer.write("orbs359n.ele", "newer\r\n", 7);
+    platform::setReplaceFlushForTest(nullptr);
+
+    EXPECT_TRUE(written.ok) << written.error;
+    ASSERT_EQ(seenFlushes.size(), 1u);
+    EXPECT_EQ(seenFlushes[0].copy, "new\r\n");
+    EXPECT_EQ(seenFlushes[0].file, "old\r\n") << "flushed only after the rename";
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.error.rfind("fsync ", 0), 0u) << failed.error;
+    EXPECT_NE(failed.error.find("Input/output error"), std::string::npos) << failed.error;
+    EXPECT_EQ(readFile(dir / "orbs359n.ele"), "new\r\n");
+    EXPECT_EQ(entriesOf(dir), std::set<std::string>{"orbs359n.ele"});
 }
 
 TEST_F(ElementFile, UpToDateComparesWithTheNewestFileOnly) {

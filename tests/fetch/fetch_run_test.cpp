@@ -5,6 +5,8 @@
 #include "element_fixtures.h"
 #include "element_server.h"
 #include "fetch_run.h"
+#include "fetch_settings.h"
+#include "source_cache.h"
 #include "temp_config.h"
 #include "test_clock.h"
 
@@ -62,7 +64,7 @@ TEST(FetchRun, RestsTwoHoursByTheClockThenAsksWithValidators) {
     };
 
     EXPECT_EQ(runAt(10, 0), 0) << err.str();
-    EXPECT_EQ(out.str(), url + ": 1 set\nwrote orbs359n.ele: 1 set\n");
+    EXPECT_EQ(out.str(), url + ": 1 set\nwrote orbs359n.ele: 1 set, 23 s to upload\n");
     EXPECT_TRUE(fs::is_regular_file(keps / "orbs359n.ele"));
 
     EXPECT_EQ(runAt(11, 59), 0) << err.str();
@@ -78,6 +80,116 @@ TEST(FetchRun, RestsTwoHoursByTheClockThenAsksWithValidators) {
     EXPECT_EQ(runAt(13, 30), 0);
     EXPECT_EQ(out.str().substr(0, out.str().find('\n')), url + ": cached 90 min ago");
     EXPECT_EQ(server.requests().size(), 2u);
+
+    // A clock set back an hour makes the copy's age negative: the source is asked, not
+    // rested from for good.
+    EXPECT_EQ(runAt(11, 0), 0) << err.str();
+    EXPECT_EQ(out.str().substr(0, out.str().find('\n')), url + ": not modified");
+    EXPECT_EQ(server.requests().size(), 3u);
+}
+
+// A copy that passes its digest but holds no set (written so by an older run, say) is no
+// copy: the box must never get an empty list from the cache.
+TEST(FetchRun, ACachedCopyWithoutASetIsNoCopy) {
+    TempConfig config;
+    const fs::path keps = config.root() / "keps";
+    fs::create_directories(keps);
+    config.writeFile("served/good.txt", setText("AO-07"));
+    ElementServer server({config.root() / "served", {}, {}, {}});
+    const std::string url = server.url("/good.txt");
+    config.writeIni("[File]\r\nPathKepler=" + keps.string() + "/\r\n[Fetch]\r\nSource1=" + url +
+                    "\r\n");
+    TestClock clock;
+    clock.utc = {2026, 12, 25, 10, 0, 0, 0};
+    std::string error;
+    ASSERT_TRUE(fetch::SourceCache(config.root() / "cache")
+                    .store({url,
+                            "\"x\"",
+                            std::nullopt,
+                            fetch::secondsSinceEpoch(clock.utc),
+                            "<html>no sets</html>\n",
+                            {}},
+                           error))
+        << error;
+
+    std::ostringstream out;
+    std::ostringstream err;
+    const fetch::FetchEnvironment environment{
+        clock, platform::httpGet, config.root() / "cache", "ZVU.INI", std::nullopt, out, err};
+    EXPECT_EQ(fetch::runFetch({}, environment), 0) << err.str();
+    EXPECT_EQ(err.str(), "zvufetch: " + url +
+                             ": the cached copy is not used: it holds no valid element set\n");
+    EXPECT_EQ(out.str(), url + ": 1 set\nwrote orbs359n.ele: 1 set, 23 s to upload\n");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].ifNoneMatch, std::nullopt);
+}
+
+// The public source cannot be reached from here: its answers are given in place of the network.
+TEST(FetchRun, AskingThePublicSourceForTheTwoLineFormIsToldOnceARun) {
+    TempConfig config;
+    const fs::path keps = config.root() / "keps";
+    fs::create_directories(keps);
+    TestClock clock;
+    clock.utc = {2026, 12, 25, 10, 0, 0, 0};
+    std::vector<std::string> asked;
+    const fetch::HttpGet publicSource = [&](const platform::HttpRequest& request) {
+        asked.push_back(request.url);
+        platform::HttpResponse response;
+        response.outcome = platform::HttpResponse::Outcome::Ok;
+        response.status = 200;
+        response.effectiveUrl = request.url;
+        response.body = setText("AO-07");
+        return response;
+    };
+    std::ostringstream out;
+    std::ostringstream err;
+    const fetch::FetchEnvironment environment{
+        clock, publicSource, config.root() / "cache", "ZVU.INI", std::nullopt, out, err};
+    const std::string tle = "https://celestrak.org/NORAD/elements/gp.php?GROUP=amateur&FORMAT=tle";
+    const std::string threeLine =
+        "https://CELESTRAK.COM/NORAD/elements/gp.php?GROUP=cubesat&FORMAT=3le";
+    const std::string settingsPath = (config.configDir() / "ZVU.INI").string();
+    const std::string advice =
+        " asks for the two-line form, which leaves out every satellite numbered above 99,999; to "
+        "have them all, ";
+    const struct {
+        const char* what;
+        std::string fetch;
+        fetch::FetchCommandLine commandLine;
+        std::string told; // the one line on standard error, or none
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"the default", "", {}, "", {fetch::kDefaultSource}},
+        {"two sources asking so",
+         "Source1=" + tle + "\r\nSource2=" + threeLine,
+         {},
+         "zvufetch: Source1 in [Fetch] of " + settingsPath + advice +
+             "change the line to Source1=https://celestrak.org/NORAD/elements/"
+             "gp.php?GROUP=amateur&FORMAT=csv (1 more source asks so)\n",
+         {tle, threeLine}},
+        {"the command line",
+         "Source1=" + tle,
+         [&] {
+             fetch::FetchCommandLine line;
+             line.sources = {threeLine};
+             line.force = true;
+             return line;
+         }(),
+         "zvufetch: --source " + threeLine + advice +
+             "use --source https://CELESTRAK.COM/NORAD/elements/gp.php?GROUP=cubesat&FORMAT=csv\n",
+         {threeLine}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        config.writeIni("[File]\r\nPathKepler=" + keps.string() + "/\r\n[Fetch]\r\n" + c.fetch +
+                        "\r\n");
+        asked.clear();
+        out.str("");
+        err.str("");
+        EXPECT_EQ(fetch::runFetch(c.commandLine, environment), 0) << err.str();
+        EXPECT_EQ(err.str(), c.told);
+        EXPECT_EQ(asked, c.asked);
+    }
 }
 
 } // namespace

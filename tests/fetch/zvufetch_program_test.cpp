@@ -1,83 +1,13 @@
-// Covers: fetch/main.cpp (the built zvufetch), fetch/, platform/posix/http_client.cpp
+// Covers: fetch/main.cpp (the built zvufetch), fetch/, platform/posix/http_client.cpp,
+// platform/posix/http_on_demand.cpp
 // The built zvufetch against the simulated element source on 127.0.0.1: what it writes,
 // what it asks, what it says and how it ends.
-#include "calendar.h"
-#include "clock.h"
-#include "element_file.h"
-#include "element_fixtures.h"
-#include "element_server.h"
-#include "program_run.h"
-#include "temp_config.h"
+#include "zvufetch_fixture.h"
 
-#include <filesystem>
-#include <fstream>
-#include <gtest/gtest.h>
-#include <memory>
 #include <regex>
-#include <set>
 
 namespace zvu::test {
 namespace {
-
-namespace fs = std::filesystem;
-using Strings = std::vector<std::string>;
-
-const std::string kGoodAnswer =
-    setText("AO-07                   ", "07530") + setText("UO-11", "14781", "26354.46682284");
-const std::string kGoodFile = "AO-07\r\n" + line1("07530") + "\r\n" + line2("07530") + "\r\n" +
-                              "UO-11\r\n" + line1("14781", "26354.46682284") + "\r\n" +
-                              line2("14781") + "\r\n";
-
-std::set<std::string> entriesOf(const fs::path& directory) {
-    std::set<std::string> names;
-    if (fs::exists(directory))
-        for (const auto& entry : fs::directory_iterator(directory))
-            names.insert(entry.path().filename().string());
-    return names;
-}
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-class ZvufetchProgram : public ::testing::Test {
-protected:
-    void SetUp() override {
-        fs::create_directories(keps);
-        fs::create_directories(served);
-        config.writeFile("keps/Freq.dat", "AO-07   145.9500  29.4500 USB\r\n");
-        config.writeFile("served/good.txt", kGoodAnswer);
-        setRoutes("{}");
-        server = std::make_unique<ElementServer>(ElementServer::Options{served, routes, {}, {}});
-    }
-
-    void setRoutes(const std::string& json) { config.writeFile("routes.json", json); }
-
-    // ZVU.INI with the element directory and these lines in [Fetch].
-    void writeSettings(const Strings& fetchLines, const std::string& pathKepler = "") {
-        std::string ini =
-            "[File]\r\nPathKepler=" + (pathKepler.empty() ? keps.string() + "/" : pathKepler) +
-            "\r\n[Fetch]\r\n";
-        for (const std::string& line : fetchLines)
-            ini += line + "\r\n";
-        config.writeIni(ini);
-    }
-
-    ProgramRun run(const Strings& arguments = {}) {
-        return runProgram(ZVUFETCH_PATH, arguments, {"XDG_CACHE_HOME=" + cache.string()});
-    }
-
-    static std::string today() {
-        return fetch::elementFileName(fetch::dayOfYear(platform::systemClock().utcNow()));
-    }
-
-    TempConfig config;
-    fs::path keps = config.root() / "keps";
-    fs::path served = config.root() / "served";
-    fs::path cache = config.root() / "cache";
-    fs::path routes = config.root() / "routes.json";
-    std::unique_ptr<ElementServer> server;
-};
 
 TEST_F(ZvufetchProgram, WritesTheCheckedSetsThenRestsForTwoHours) {
     const std::string url = server->url("/good.txt");
@@ -85,7 +15,7 @@ TEST_F(ZvufetchProgram, WritesTheCheckedSetsThenRestsForTwoHours) {
     const ProgramRun first = run();
     ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
     const std::string name = today();
-    EXPECT_EQ(first.out, url + ": 2 sets\nwrote " + name + ": 2 sets\n");
+    EXPECT_EQ(first.out, url + ": 2 sets\nwrote " + name + ": 2 sets, 24 s to upload\n");
     EXPECT_EQ(first.err, "");
     EXPECT_EQ(readFile(keps / name), kGoodFile);
     EXPECT_EQ(entriesOf(keps), (std::set<std::string>{"Freq.dat", name}));
@@ -108,6 +38,35 @@ TEST_F(ZvufetchProgram, WritesTheCheckedSetsThenRestsForTwoHours) {
     EXPECT_TRUE(server->requests()[1].ifNoneMatch.has_value());
     EXPECT_TRUE(server->requests()[1].ifModifiedSince.has_value());
     EXPECT_EQ(readFile(keps / name), kGoodFile);
+}
+
+// The HTTP client (libcurl and its tree) is a module loaded on the first request: a copy of
+// the program without it still takes its cached copy, and says why when it must ask.
+TEST_F(ZvufetchProgram, OnlyARunThatAsksASourceLoadsTheHttpModule) {
+    const std::string url = server->url("/good.txt");
+    writeSettings({"Source1=" + url});
+    ASSERT_EQ(run().exitCode, 0);
+    const fs::path alone = config.root() / "alone" / "bin" / "zvufetch";
+    fs::create_directories(alone.parent_path());
+    fs::copy_file(ZVUFETCH_PATH, alone);
+    const auto runAlone = [&](const Strings& arguments) {
+        return runProgram(alone.string(), arguments, {"XDG_CACHE_HOME=" + cache.string()});
+    };
+
+    const ProgramRun cached = runAlone({});
+    EXPECT_EQ(cached.exitCode, 0) << cached.err;
+    EXPECT_TRUE(contains(cached.out, url + ": cached 0 min ago\nup to date")) << cached.out;
+
+    const ProgramRun asking = runAlone({"--force"});
+    EXPECT_EQ(asking.exitCode, 3) << asking.out << asking.err;
+    EXPECT_EQ(asking.out, url + ": failed\n");
+    const std::string expected = url + ": cannot start a transfer (no HTTP module " +
+                                 (config.root() / "alone" / "lib").string();
+    EXPECT_TRUE(contains(asking.err, expected)) << asking.err;
+    EXPECT_TRUE(contains(asking.err, "/zvu/zvufetch-http.so (zvufetch is not installed whole))"))
+        << asking.err;
+    EXPECT_EQ(server->requests().size(), 1u);
+    EXPECT_EQ(readFile(keps / today()), kGoodFile);
 }
 
 TEST_F(ZvufetchProgram, AnHtmlPageWithStatus200IsNoElementData) {

@@ -162,6 +162,35 @@ TEST_F(Install, ProgramsCarryNoRunpath) {
     }
 }
 
+// zvufetch loads its HTTP client (libcurl) from a module when it first asks a source: the
+// module is installed once, without a RUNPATH, where the installed program finds it.
+TEST_F(Install, TheFetcherFindsItsHttpModuleWhereItIsInstalled) {
+    std::vector<fs::path> modules;
+    for (const auto& entry : fs::recursive_directory_iterator(prefix() / "lib"))
+        if (entry.path().filename() == "zvufetch-http.so")
+            modules.push_back(entry.path());
+    ASSERT_EQ(modules.size(), 1u) << ::testing::PrintToString(modules);
+    EXPECT_EQ(modules[0].parent_path().filename(), "zvu");
+    if (haveCommand("readelf")) {
+        const Result dynamic = run("readelf -d " + quoted(modules[0]));
+        EXPECT_EQ(dynamic.output.find("PATH)"), std::string::npos) << dynamic.output;
+    }
+
+    // Nothing listens on port 1: the transfer itself fails, so the module was loaded.
+    const fs::path home = prefix() / "fetch-home";
+    fs::create_directories(home / "config" / "zvu");
+    fs::create_directories(home / "keps");
+    std::ofstream(home / "config" / "zvu" / "ZVU.INI", std::ios::binary)
+        << "[File]\r\nPathKepler=" << (home / "keps").string() << "/\r\n";
+    const Result fetch = run("env XDG_CONFIG_HOME=" + quoted(home / "config") + " XDG_CACHE_HOME=" +
+                             quoted(home / "cache") + " " + quoted(prefix() / "bin" / "zvufetch") +
+                             " --source http://127.0.0.1:1/none.txt");
+    EXPECT_EQ(fetch.status, 3) << fetch.output;
+    EXPECT_NE(fetch.output.find("http://127.0.0.1:1/none.txt: connection refused"),
+              std::string::npos)
+        << fetch.output;
+}
+
 TEST_F(Install, MetainfoValidatesAndNamesTheDialogsDesktopEntry) {
     const fs::path metainfo = share() / "metainfo" / (kAppIdPrefix + "zvuconf.metainfo.xml");
     const std::string text = readText(metainfo);
@@ -264,9 +293,20 @@ TEST_F(Install, DailyRunsFetchFirstAndThenRunTheUpdaterUnattendedWhateverTheFetc
               (std::vector<std::string>{"Type=oneshot", "ExecStartPre=-" + fetcher,
                                         "ExecStart=" + updater + " --unattended"}))
         << service;
+    // The limit zvufetch names when an upload would not fit (its own tests check that).
+    EXPECT_EQ(unitLines(service, {"TimeoutStartSec"}),
+              std::vector<std::string>{"TimeoutStartSec=" + std::to_string(ZVU_DAILY_PASS_MINUTES) +
+                                       "min"})
+        << service;
+    // Each computer at a time of its own, so the installations do not all reach the public
+    // source in the same second; a day missed is still made up.
     const std::string timer = readText(userUnits() / "zvupdate.timer");
-    EXPECT_EQ(unitLines(timer, {"OnCalendar", "WantedBy"}).size(), 2u) << timer;
-    EXPECT_NE(timer.find("\nWantedBy=timers.target\n"), std::string::npos) << timer;
+    EXPECT_EQ(unitLines(timer, {"OnCalendar", "WantedBy", "RandomizedDelaySec", "FixedRandomDelay",
+                                "Persistent"}),
+              (std::vector<std::string>{"OnCalendar=*-*-* 03:00:00", "RandomizedDelaySec=1h",
+                                        "FixedRandomDelay=true", "Persistent=true",
+                                        "WantedBy=timers.target"}))
+        << timer;
 
     // The crontab's one entry: five time fields, the fetcher, then after ";" (not "&&") the
     // updater unattended.
@@ -281,6 +321,7 @@ TEST_F(Install, DailyRunsFetchFirstAndThenRunTheUpdaterUnattendedWhateverTheFetc
     for (std::string word; fields >> word;)
         words.push_back(word);
     ASSERT_GE(words.size(), 6u) << entries[0];
+    EXPECT_NE(words[0], "0") << "not on the hour, with every other installation";
     EXPECT_EQ(words[5], fetcher) << entries[0];
     const auto updaterAt = entries[0].find("; " + updater + " --unattended");
     EXPECT_NE(updaterAt, std::string::npos) << entries[0];

@@ -140,7 +140,7 @@ void setModified(const std::string& path, std::time_t when) {
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
-TEST_F(FileSearch, AgePacksLocalLastWriteTime) {
+TEST_F(FileSearch, AgePacksTheUtcLastWriteTime) {
     const ZoneGuard zone("UTC");
     const auto file = m_dir.writeFile("orbs123n.ele", "").string();
     const struct {
@@ -174,14 +174,28 @@ TEST_F(FileSearch, AgeFrom2044OnHasTheTopBitSet) {
     EXPECT_LT(static_cast<std::int32_t>(*age), 0);
 }
 
-TEST_F(FileSearch, AgeIsInLocalTime) {
+TEST_F(FileSearch, AgeIsInUtcWhateverTheZone) {
     const ZoneGuard zone("EST5"); // five hours behind UTC, no summer time
     const auto file = m_dir.writeFile("orbs123n.ele", "").string();
     setModified(file, utc(2026, 12, 21, 2, 49, 22));
-    EXPECT_EQ(fileAge(file), dos(2026, 12, 20, 21, 49, 22));
-    // Local time decides the range: 1980-01-01 03:00 UTC is still 1979 here.
+    EXPECT_EQ(fileAge(file), dos(2026, 12, 21, 2, 49, 22));
+    // UTC decides the range: 1980-01-01 03:00 UTC is 1979 in local time, still packable.
     setModified(file, utc(1980, 1, 1, 3, 0, 0));
-    EXPECT_EQ(fileAge(file), std::nullopt);
+    EXPECT_EQ(fileAge(file), dos(1980, 1, 1, 3, 0, 0));
+}
+
+// On the night the clocks go back in Berlin (03:00 CEST becomes 02:00 CET at 01:00 UTC), a
+// file written at 01:10 UTC reads 02:10 local, before the 02:59 local of one written at
+// 00:59 UTC: only UTC puts the later file last.
+TEST_F(FileSearch, NewestIsTheLastWrittenAcrossTheNightTheClocksGoBack) {
+    const ZoneGuard zone("Europe/Berlin");
+    std::tm local{};
+    const std::time_t early = utc(2026, 10, 25, 0, 59, 0);
+    ::localtime_r(&early, &local);
+    ASSERT_EQ(local.tm_hour, 2) << "the zone's rules (tzdata) are missing";
+    setModified(m_dir.writeFile("orbs297n.ele", "").string(), utc(2026, 10, 25, 0, 59, 0));
+    setModified(m_dir.writeFile("orbs298n.ele", "").string(), utc(2026, 10, 25, 1, 10, 0));
+    EXPECT_EQ(newestMatching(m_dir.root().string() + "/", "orbs???n.ele"), "orbs298n.ele");
 }
 
 TEST_F(FileSearch, AgeOfDirectoryOrMissingEntryIsEmpty) {

@@ -2,6 +2,7 @@
 // SerialDevice on a real pseudo-terminal: exclusive opens (also as an ordinary user, whom
 // the terminal's exclusive flag stops), the raw line, rates, and writes that end when the
 // far end stops reading, vanishes or never drains.
+#include "emulator.h"
 #include "forked_run.h"
 #include "line_rate.h"
 #include "pty_box.h"
@@ -51,6 +52,11 @@ public:
         int flag = -1;
         EXPECT_EQ(ioctl(m_fd, TIOCGEXCL, &flag), 0);
         return flag != 0;
+    }
+    // Whether the flag can be read back: qemu-user does not pass TIOCGEXCL on.
+    bool exclusiveReadable() const {
+        int flag = -1;
+        return ioctl(m_fd, TIOCGEXCL, &flag) == 0 || !underEmulator();
     }
 
 private:
@@ -138,8 +144,16 @@ TEST_F(SerialDeviceTest, LineRateIsSetOnlyWhenGiven) {
                           {31250, CBAUDEX, 31250},
                           {115200, B115200, 115200}};
     const SlaveLine slave(box.slavePath()); // opened before the device takes the line
+    // qemu-user passes no termios2 request on, so there the device cannot set a rate
+    // without a Bnnn code and the test cannot read one back; natively both must work.
+    const bool termios2 = slave.rate().has_value() || !underEmulator();
+    if (!termios2)
+        noteLeftOutUnderEmulator("the rates without a Bnnn code and the rates read back",
+                                 "qemu-user does not emulate TCGETS2 and TCSETS2");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.baud);
+        if (!termios2 && c.expected == CBAUDEX)
+            continue;
         termios driver = slave.get();
         cfsetspeed(&driver, B1200);
         slave.set(driver);
@@ -148,7 +162,9 @@ TEST_F(SerialDeviceTest, LineRateIsSetOnlyWhenGiven) {
         const termios line = slave.get();
         EXPECT_EQ(cfgetospeed(&line), c.expected);
         EXPECT_EQ(cfgetispeed(&line), c.expected) << "input runs at the output rate";
-        EXPECT_EQ(slave.rate(), c.rate);
+        if (termios2) {
+            EXPECT_EQ(slave.rate(), c.rate);
+        }
         EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
     }
 }
@@ -157,6 +173,9 @@ TEST_F(SerialDeviceTest, ExclusiveFlagLastsOnlyWhileTheDeviceIsOpen) {
     // The box keeps a descriptor of its own open, as a terminal or modem manager would, so
     // the line outlives each of our opens and with it whatever flag we leave on it.
     const SlaveLine other(box.slavePath());
+    if (!other.exclusiveReadable())
+        GTEST_SKIP() << "qemu-user does not emulate TIOCGEXCL, so the flag cannot be read back; "
+                        "serial_unprivileged_test still meets it at an ordinary user's open";
     SerialDevice device;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -251,8 +270,10 @@ TEST_F(SerialDeviceTest, ClosedDeviceFailsEveryCall) {
 
 TEST_F(SerialDeviceTest, WriteEndsWhenTheFarEndStopsReading) {
     SerialDevice device;
-    // At 4 Mbit/s the bound for 64 KiB is well under a second.
-    ASSERT_TRUE(device.open(port, 4000000));
+    // At 4 Mbit/s the bound for 64 KiB is well under a second. qemu-user translates no rate
+    // above 460800 baud (it sets none, and the bound falls back to 9600 baud's 137 s); at
+    // 460800 the bound is 3.3 s.
+    ASSERT_TRUE(device.open(port, underEmulator() ? 460800 : 4000000));
     box.pauseReading(true);
     const std::string text(64 * 1024, 'x');
     const auto start = std::chrono::steady_clock::now();

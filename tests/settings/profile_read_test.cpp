@@ -79,6 +79,36 @@ TEST(ProfileRead, FindsValuesByTheProfileRules) {
     }
 }
 
+TEST(ProfileRead, ListsASectionsKeysByTheSameRules) {
+    using Keys = std::vector<std::string>;
+    const struct {
+        const char* name;
+        std::optional<std::string> file;
+        const char* section;
+        Keys keys;
+    } cases[] = {
+        {"absent file", std::nullopt, "Fetch", {}},
+        {"absent section", "[File]\r\nk=1\r\n", "Fetch", {}},
+        {"in order, spelling and duplicates kept",
+         "[Fetch]\r\n Source2 = b\r\nsource1=a\r\nSOURCE2=c\r\n\r\nKeep=\r\n",
+         "Fetch",
+         {"Source2", "source1", "SOURCE2", "Keep"}},
+        {"bare lines are no keys", "[Fetch]\r\nSource1\r\n;note\r\nKeep=1\r\n", "Fetch", {"Keep"}},
+        {"only the first section of the name",
+         "[fetch]\r\na=1\r\n[File]\r\nb=2\r\n[Fetch]\r\nc=3",
+         " Fetch ",
+         {"a"}},
+        {"byte-order mark and lone CRs", "\xEF\xBB\xBF[F]\rx=1\ry=2", "F", {"x", "y"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempConfig config;
+        if (c.file)
+            config.writeIni(*c.file);
+        EXPECT_EQ(SettingsFile("ZVU.INI").ReadSection(c.section), c.keys);
+    }
+}
+
 TEST(ProfileRead, UnreadableFileGivesTheDefault) {
     TempConfig config;
     std::filesystem::create_directories(config.iniPath());

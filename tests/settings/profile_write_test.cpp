@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zvu::platform {
@@ -168,16 +170,20 @@ std::set<std::string> entriesOf(const std::filesystem::path& dir) {
     return names;
 }
 
-TEST(ProfileWrite, KeepsPermissionsAndLeavesNoTemporaryFiles) {
+// Nothing but the file stays: no copy, no lock file (an earlier version's empty
+// "ZVU.INI.lock" goes too).
+TEST(ProfileWrite, KeepsPermissionsAndLeavesNoTemporaryOrLockFiles) {
     TempConfig config;
     config.writeIni("[S]\r\nk=1\r\n");
+    config.writeFile(std::filesystem::relative(config.iniPath(), config.root()).string() + ".lock",
+                     "");
     ::chmod(config.iniPath().c_str(), 0600);
     const ProfileFile profile(config.iniPath());
     ASSERT_TRUE(profile.writeString("S", "k", "2"));
     ASSERT_TRUE(profile.writeString("T", "k", "3"));
 
     EXPECT_EQ(statOf(config.iniPath()).st_mode & 07777, 0600u);
-    EXPECT_EQ(entriesOf(config.configDir()), (std::set<std::string>{"ZVU.INI", "ZVU.INI.lock"}));
+    EXPECT_EQ(entriesOf(config.configDir()), (std::set<std::string>{"ZVU.INI"}));
 }
 
 // What the flush saw: the copy's bytes (read through its descriptor) and the file's then.
@@ -217,7 +223,7 @@ TEST(ProfileWrite, CopyIsFlushedBeforeItReplacesTheFileAndAFailedFlushFailsTheWr
     EXPECT_EQ(error.code, EIO);
     EXPECT_EQ(error.message().rfind("fsync ", 0), 0u) << error.message();
     EXPECT_EQ(readFile(config.iniPath()), "[S]\r\nk=2\r\n");
-    EXPECT_EQ(entriesOf(config.configDir()), (std::set<std::string>{"ZVU.INI", "ZVU.INI.lock"}));
+    EXPECT_EQ(entriesOf(config.configDir()), (std::set<std::string>{"ZVU.INI"}));
 }
 
 TEST(ProfileWrite, NewFileGetsTheUsualModeUnderTheUmask) {
@@ -246,7 +252,7 @@ TEST(ProfileWrite, FailsWhenSomethingStandsInTheWay) {
     SystemError error;
     EXPECT_FALSE(ProfileFile(config.iniPath()).writeString("S", "k", "1", &error));
     EXPECT_EQ(error.code, EISDIR);
-    EXPECT_EQ(entriesOf(config.configDir()), (std::set<std::string>{"ZVU.INI", "ZVU.INI.lock"}));
+    EXPECT_EQ(entriesOf(config.configDir()), (std::set<std::string>{"ZVU.INI"}));
 }
 
 // A file its owner made read-only is refused by its mode, for root too (whom the system
@@ -291,8 +297,7 @@ TEST(ProfileWrite, ReadOnlyFileIsRefusedAndLeftAsItWas) {
         EXPECT_EQ(error.code, EACCES);
         EXPECT_EQ(readFile(file), before);
         EXPECT_EQ(statOf(file).st_ino, inode) << "the file must not be replaced";
-        EXPECT_EQ(entriesOf(config.configDir()),
-                  (std::set<std::string>{"ZVU.INI", "ZVU.INI.lock"}));
+        EXPECT_EQ(entriesOf(config.configDir()), (std::set<std::string>{"ZVU.INI"}));
     }
 }
 
@@ -390,6 +395,64 @@ TEST(ProfileWrite, InPlaceRewriteThatCannotGrowTheFileLeavesItAsItWas) {
     ASSERT_EQ(run.report.count("exception"), 0u) << run.report.at("exception");
     EXPECT_EQ(run.report.at("failure"), std::to_string(EFBIG));
     EXPECT_EQ(readFile(config.iniPath()), before) << "the old text must not be overwritten";
+}
+
+// Two writers at once never lose each other's keys: under the lock on the directory, and
+// under the lock on the file itself where the directory cannot be read (and so not locked),
+// while each write renames a new file over the one locked. No lock file stays.
+TEST(ProfileWrite, ConcurrentWritersKeepEveryKeyAndLeaveOnlyTheFile) {
+    namespace fs = std::filesystem;
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        mode_t directoryMode;
+    };
+    const Case cases[] = {{"readable directory", 0755}, {"unreadable directory", 0333}};
+    constexpr int kKeys = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.directoryMode == 0333 && ::getuid() != 0)
+            GTEST_SKIP() << "needs root to close the directory to the writers";
+        TempConfig config;
+        fs::create_directories(config.configDir());
+        if (::getuid() == 0)
+            test::handToUnprivileged(config.configDir());
+        for (const fs::path& dir : {config.root(), config.root() / "config"})
+            ::chmod(dir.c_str(), 0755);
+        ::chmod(config.configDir().c_str(), c.directoryMode);
+        const test::ForkedResult run = test::runForked(
+            [&](test::Report& report) {
+                if (::getuid() == 0)
+                    test::becomeUnprivileged(); // root would read the directory anyway
+                const ProfileFile file(config.iniPath());
+                std::atomic<int> failures = 0;
+                auto writer = [&](const char* section) {
+                    for (int i = 0; i < kKeys; ++i)
+                        if (!file.writeString(section, "Key" + std::to_string(i),
+                                              std::to_string(i)))
+                            ++failures;
+                };
+                std::thread a(writer, "A");
+                std::thread b(writer, "B");
+                a.join();
+                b.join();
+                report["failures"] = std::to_string(failures);
+                std::string lost;
+                for (const char* section : {"A", "B"})
+                    for (int i = 0; i < kKeys; ++i)
+                        if (file.readString(section, "Key" + std::to_string(i), "-") !=
+                            std::to_string(i))
+                            lost += std::string(" ") + section + std::to_string(i);
+                report["lost"] = lost;
+            },
+            60s);
+        ::chmod(config.configDir().c_str(), 0755);
+        ASSERT_TRUE(run.ended);
+        ASSERT_EQ(run.report.count("exception"), 0u) << run.report.at("exception");
+        EXPECT_EQ(run.report.at("failures"), "0");
+        EXPECT_EQ(run.report.at("lost"), "");
+        EXPECT_EQ(entriesOf(config.configDir()), (std::set<std::string>{"ZVU.INI"}));
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Covers: settings/SettingsFile.cpp
 #include "SettingsFile.h"
+#include "emulator.h"
 #include "settings_names.h"
 #include "temp_config.h"
 
@@ -59,10 +60,13 @@ pid_t spawnWriter(const std::string& section) {
     for (std::string& entry : env)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
-    char name[] = "settings_test";
-    char* argv[] = {name, nullptr};
+    std::vector<std::string> command = zvu::test::emulated({"/proc/self/exe"});
+    std::vector<char*> argv;
+    for (std::string& word : command)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
     pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, envp.data()), 0);
+    EXPECT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
     return pid;
 }
 

@@ -106,7 +106,8 @@ std::vector<ElementServer::Request> ElementServer::requests() const {
         seen.push_back({entry.value(QLatin1String("method")).toString().toStdString(),
                         entry.value(QLatin1String("path")).toString().toStdString(),
                         textOrNothing(entry, "User-Agent"), textOrNothing(entry, "If-None-Match"),
-                        textOrNothing(entry, "If-Modified-Since")});
+                        textOrNothing(entry, "If-Modified-Since"),
+                        textOrNothing(entry, "Accept-Encoding")});
     }
     return seen;
 }

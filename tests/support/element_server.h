@@ -29,6 +29,7 @@ public:
         std::optional<std::string> userAgent;
         std::optional<std::string> ifNoneMatch;
         std::optional<std::string> ifModifiedSince;
+        std::optional<std::string> acceptEncoding;
     };
 
     // Starts the server and waits until it listens. Throws std::runtime_error.

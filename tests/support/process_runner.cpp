@@ -1,5 +1,6 @@
 #include "process_runner.h"
 
+#include "emulator.h"
 #include "temp_config.h"
 #include "wait_until.h"
 
@@ -65,7 +66,7 @@ Process::Process(const std::vector<std::string>& argv, const Options& options)
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!options.directory.empty())
         posix_spawn_file_actions_addchdir_np(&actions, options.directory.c_str());
-    std::vector<std::string> args = argv;
+    std::vector<std::string> args = emulated(argv);
     std::vector<std::string> env = options.environment.value_or(std::vector<std::string>{});
     const std::vector<char*> argPointers = pointersTo(args);
     const std::vector<char*> envPointers = pointersTo(env);

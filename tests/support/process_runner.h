@@ -39,7 +39,8 @@ class Process {
 public:
     using Options = ProcessOptions;
 
-    // Starts argv[0] (a path); started() says whether that worked.
+    // Starts argv[0] (a path); started() says whether that worked. In a cross-built tree a
+    // program built for the tests' machine runs under their emulator (emulator.h).
     explicit Process(const std::vector<std::string>& argv, const Options& options = {});
     ~Process();
     Process(const Process&) = delete;

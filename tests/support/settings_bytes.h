@@ -32,12 +32,16 @@ inline std::string storedSettingsFile(const std::string& pathKepler) {
 }
 
 // The settings of an updater pass with both options on at 9600 baud, exactly as the pass
-// rewrites them.
+// rewrites them. The fetcher's sections, one before and one after the updater's, with a
+// comment, a blank line and spacing of a hand-edited file, must pass through untouched.
 inline std::string passSettingsFile(const std::string& port, const std::string& lastFile,
                                     const std::string& pathKepler) {
     return "[Settings]\r\nCommport=" + port +
-           "\r\nBaudrate=9600\r\nRom=0\r\n[Options]\r\nKepler=1\r\nTime=1\r\n[File]\r\nLastFile=" +
-           lastFile + "\r\nPathKepler=" + pathKepler + "\r\n";
+           "\r\nBaudrate=9600\r\nRom=0\r\n[Options]\r\nKepler=1\r\nTime=1\r\n"
+           "[Names]\r\n; the names the box knows\r\n7530 = AO-07\r\nT0446=ZO-126\r\n\r\n"
+           "[File]\r\nLastFile=" +
+           lastFile + "\r\nPathKepler=" + pathKepler +
+           "\r\n[Fetch]\r\nSource1=http://127.0.0.1:9/amateur.csv\r\n";
 }
 
 } // namespace zvu::test

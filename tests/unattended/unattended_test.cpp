@@ -7,6 +7,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "box_answerer.h"
+#include "emulator.h"
 #include "forked_run.h"
 #include "loop_guard.h"
 #include "process_runner.h"
@@ -14,6 +15,7 @@
 #include "session.h"
 #include "temp_config.h"
 #include "test_clock.h"
+#include "user_hints.h"
 #include "wait_until.h"
 
 #include <QAbstractButton>
@@ -253,11 +255,13 @@ TEST_F(UnattendedRun, PortThatCannotOpenEndsWithThreeAndNamesItsDevice) {
     writeIni("3", /*time=*/true, /*kepler=*/true);
     auto updater = startUpdater();
     EXPECT_EQ(updater->waitForExit(kPassBound), 3) << updater->err();
-    // Both device steps fail, each with its line and where COM3 led.
-    const std::string failure = "Error opening COM3: No such file or directory\n"
-                                "zvupdate: hint: COM3 is " +
-                                (config.portsDir() / "COM3").string() +
-                                " -> /nonexistent/ttyUSB9\n";
+    // Both device steps fail, each with its line, where COM3 led and what this computer has
+    // plugged in instead (its own /dev/serial/by-id/; the wording has a test of its own).
+    const std::string failure =
+        "Error opening COM3: No such file or directory\n"
+        "zvupdate: hint: COM3 is " +
+        (config.portsDir() / "COM3").string() +
+        " -> /nonexistent/ttyUSB9\nzvupdate: hint: " + platform::availablePortsHint(3) + "\n";
     EXPECT_EQ(updater->err(), failure + failure);
     // The log is that of a completed pass; the hints are not in it.
     const std::vector<std::string> log = splitLines(readFile(elements / "ZVU.LOG"), "\r\n");
@@ -284,14 +288,17 @@ TEST_F(UnattendedRun, LineThatFailsDuringTheDialogueEndsWithThree) {
 }
 
 // The terminal's exclusive flag as another opener of the line reads it (root's open passes
-// it).
-bool exclusiveFlag(const std::string& slave) {
+// it); nothing under qemu-user, which does not emulate TIOCGEXCL.
+std::optional<bool> exclusiveFlag(const std::string& slave) {
     const int fd = ::open(slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     int flag = -1;
+    int got = -1;
     if (fd >= 0) {
-        ioctl(fd, TIOCGEXCL, &flag);
+        got = ioctl(fd, TIOCGEXCL, &flag);
         ::close(fd);
     }
+    if (got != 0 && underEmulator())
+        return std::nullopt;
     return flag != 0;
 }
 
@@ -336,10 +343,20 @@ TEST_F(UnattendedRun, StopSignalDuringTheUploadReleasesThePortAndEndsByTheSignal
         auto updater = startUpdater(c.environment);
         // "Q\r", then a second's pause: the port is open and held exclusively.
         ASSERT_TRUE(box.waitForTotal(2, kPassBound)) << updater->err();
-        ASSERT_TRUE(exclusiveFlag(box.slavePath()));
+        const bool flagReadable = exclusiveFlag(box.slavePath()).has_value();
+        if (flagReadable) {
+            ASSERT_TRUE(*exclusiveFlag(box.slavePath()));
+        } else {
+            noteLeftOutUnderEmulator("the exclusive flag read back (an ordinary user's open "
+                                     "still meets it)",
+                                     "qemu-user does not emulate TIOCGEXCL");
+        }
+        EXPECT_NE(ordinaryUsersOpen(box.slavePath()), "") << "the port was not held exclusively";
         updater->signal(c.signalNumber);
         EXPECT_EQ(updater->waitForExit(kStartBound), c.exitCode) << updater->err();
-        EXPECT_FALSE(exclusiveFlag(box.slavePath()));
+        if (flagReadable) {
+            EXPECT_FALSE(*exclusiveFlag(box.slavePath()));
+        }
         EXPECT_EQ(ordinaryUsersOpen(box.slavePath()), "");
     }
 }
@@ -361,6 +378,9 @@ TEST_F(UnattendedRun, UnattendedOptionAndDisplaysThatCannotStartGiveAnUnattended
          {"DISPLAY=" + deadXDisplay()},
          {"--unattended"}},
         {"Wayland without a compositor", {"QT_QPA_PLATFORM=wayland", runtimeDir}, {}},
+        {"Wayland's EGL platform without a compositor",
+         {"QT_QPA_PLATFORM=wayland-egl", runtimeDir},
+         {}},
         {"xcb without a server", {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + deadXDisplay()}, {}},
         {"-platform wayland without a compositor", {runtimeDir}, {"-platform", "wayland"}},
     };
@@ -406,6 +426,7 @@ TEST_F(UnattendedRun, UnderSystemdEachLineReachesTheJournalOnceWithItsPriority) 
     const std::string failure = "Error opening COM3: No such file or directory";
     const std::string hint = "zvupdate: hint: COM3 is " + (config.portsDir() / "COM3").string() +
                              " -> /nonexistent/ttyUSB9";
+    const std::string adapters = "zvupdate: hint: " + platform::availablePortsHint(3);
     const struct {
         const char* what;
         std::string journalStream;
@@ -414,13 +435,14 @@ TEST_F(UnattendedRun, UnderSystemdEachLineReachesTheJournalOnceWithItsPriority) 
         {"the journal's stream",
          journal,
          {"<6>Last KeplerFile Uploaded: orbs001n.ele", "<6>Last KeplerFile Found  : orbs123n.ele",
-          "<6>Uploaded new kepler file", "<3>" + failure, "<4>" + hint, "<6>Updating clock Zenivox",
-          "<3>" + failure, "<4>" + hint, "<6>" + kSeparator}},
+          "<6>Uploaded new kepler file", "<3>" + failure, "<4>" + hint, "<4>" + adapters,
+          "<6>Updating clock Zenivox", "<3>" + failure, "<4>" + hint, "<4>" + adapters,
+          "<6>" + kSeparator}},
         {"another stream",
          "1:1",
          {"Last KeplerFile Uploaded: orbs001n.ele", "Last KeplerFile Found  : orbs123n.ele",
-          "Uploaded new kepler file", failure, failure, hint, "Updating clock Zenivox", failure,
-          failure, hint, kSeparator}},
+          "Uploaded new kepler file", failure, failure, hint, adapters, "Updating clock Zenivox",
+          failure, failure, hint, adapters, kSeparator}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -481,10 +503,12 @@ TEST_F(UnattendedRun, PortTheUserMayNotOpenHintsAtItsGroupAndANewLogin) {
     if (::getuid() != 0)
         GTEST_SKIP() << "needs root, to run the updater as an account the terminal's mode stops";
     PtyBox box(config.portsDir(), 3);
-    // As a serial adapter's device: root's and its group's only.
-    const ::group* dialout = ::getgrnam("dialout");
-    ASSERT_NE(dialout, nullptr);
-    ASSERT_EQ(::chown(box.slavePath().c_str(), 0, dialout->gr_gid), 0);
+    // As a serial adapter's device: root's and its group's only. The group is not dialout,
+    // the name the hint falls back on, nor its owner's group (root's).
+    const ::group* devices = ::getgrnam("uucp");
+    ASSERT_NE(devices, nullptr);
+    ASSERT_NE(devices->gr_gid, 0u);
+    ASSERT_EQ(::chown(box.slavePath().c_str(), 0, devices->gr_gid), 0);
     fs::permissions(box.slavePath(), fs::perms::owner_read | fs::perms::owner_write |
                                          fs::perms::group_read | fs::perms::group_write);
     writeIni("3", /*time=*/true, /*kepler=*/false);
@@ -501,8 +525,8 @@ TEST_F(UnattendedRun, PortTheUserMayNotOpenHintsAtItsGroupAndANewLogin) {
     EXPECT_EQ(err[0], "Error opening COM3: Permission denied");
     EXPECT_EQ(err[1],
               "zvupdate: hint: COM3 is " + box.linkPath().string() + " -> " + box.slavePath());
-    EXPECT_EQ(err[2].rfind("zvupdate: hint: members of the group dialout may use " +
-                               box.linkPath().string() + ": 'sudo usermod -aG dialout $USER'",
+    EXPECT_EQ(err[2].rfind("zvupdate: hint: members of the group uucp may use " +
+                               box.linkPath().string() + ": 'sudo usermod -aG uucp $USER'",
                            0),
               0u)
         << err[2];

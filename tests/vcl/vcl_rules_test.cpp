@@ -1,13 +1,15 @@
 // Covers: vcl/MemoLines.cpp, vcl/FormSize.h, vcl/DeferredWork.h, vcl/CustomTimer.cpp,
-// vcl/CustomForm.cpp, vcl/CustomBitBtn.cpp
+// vcl/CustomForm.cpp, vcl/CustomBitBtn.cpp, vcl/FitLayout.cpp
 // The control layer's rules that hold no widget, tested by themselves on the contract's
 // TObject: the lines a memo makes of text and which of them its cap drops, which size a form
 // was given last, the order deferred work is done in, when a timer runs and restarts, which
-// form is the main one, when OnActivate and OnClose are raised, and what a Close button does.
+// form is the main one, when OnActivate and OnClose are raised, what a Close button does, and
+// where a control goes when the one before it on its row grows to its text.
 #include "CustomBitBtn.h"
 #include "CustomForm.h"
 #include "CustomTimer.h"
 #include "DeferredWork.h"
+#include "FitLayout.h"
 #include "FormSize.h"
 #include "MemoLines.h"
 #include "application.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -349,6 +352,36 @@ protected:
     void ShowCloseGlyph() override { ++closeGlyphs; }
     void CloseForm() override { ++closes; }
 };
+
+// A, designed at [0, 50), grows to what its text needs: B after it on its row moves along
+// only when A would cover it, and then keeps the gap designed between them, at most the
+// limit (6 here).
+TEST(FitLayout, AControlPushedAlongKeepsItsDesignedGapUpToTheLimit) {
+    const struct {
+        const char* what;
+        int bLeft;
+        int bTop;
+        int aNeeds;
+        int bLeftAfter;
+    } cases[] = {
+        {"a designed gap of 2: kept", 52, 0, 70, 72},
+        {"a designed gap of 30: the limit", 80, 0, 100, 106},
+        {"A grows but does not reach B: B stays", 80, 0, 70, 80},
+        {"A fits its text: nothing moves", 52, 0, 40, 52},
+        {"B on another row: stays", 52, 30, 70, 52},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<vcl::FitBox> boxes(2);
+        boxes[0] = {
+            .left = 0, .top = 0, .width = 50, .height = 20, .neededWidth = c.aNeeds, .inside = {}};
+        boxes[1] = {.left = c.bLeft, .top = c.bTop, .width = 40, .height = 20, .inside = {}};
+        vcl::fitToText(boxes, 200, 6);
+        EXPECT_EQ(boxes[0].fitWidth, std::max(50, c.aNeeds));
+        EXPECT_EQ(boxes[1].fitLeft, c.bLeftAfter);
+        EXPECT_EQ(boxes[1].fitWidth, 40);
+    }
+}
 
 TEST(CustomBitBtn, ACloseButtonClosesItsFormInPlaceOfOnClick) {
     RuleButton button;

@@ -10,11 +10,12 @@ It listens on 127.0.0.1 only and serves files and scripted answers:
 --port        the port (0, the default: a free one)
 --root        files of DIR are served at /<name>, with Content-Length, a strong ETag (a hash
               of the content) and Last-Modified (the file's mtime); a matching If-None-Match,
-              or an If-Modified-Since not older than the file, is answered 304
+              or an If-Modified-Since not older than the file, is answered 304; .csv files
+              as text/csv, .json as application/json, the rest as text/plain
 --routes      scripted answers by path, read again on every request (a test may rewrite it)
 --log         one JSON line per request, flushed at once:
               {"method": "GET", "path": "/a.txt", "User-Agent": "...",
-               "If-None-Match": null, "If-Modified-Since": null}
+               "If-None-Match": null, "If-Modified-Since": null, "Accept-Encoding": null}
 --ready-file  gets the base URL ("http://127.0.0.1:PORT" or "https://...") once listening
 --parent-pid  ends when that process is gone
 --max-seconds ends after this long in any case (default 600)
@@ -37,6 +38,19 @@ string matches only that query, one without matches any). Each value is an objec
   stall_after  N: send the headers and N bytes of the body, then go silent until the client
                closes or the server ends (without body, 1 MiB of lines is announced)
   endless      true: 200 with no length, the body (or a default line) repeated forever
+  repeat       N: the body is the text of body (or body_file) N times over
+  encoding     "gzip" or "deflate" (zlib): the body is sent compressed, with Content-Encoding,
+               when the request's Accept-Encoding names it (plain otherwise)
+  close_delimited  true: no Content-Length and no chunks; the close of the connection ends
+               the body (with short_by: N bytes fewer, the same on the wire as a whole body)
+  http10       true: answer as HTTP/1.0, close-delimited as old servers do: a cut one
+               cannot be told from a whole one by HTTP alone
+  reset        true: end a cut (short_by) or close-delimited answer with a reset (RST)
+               instead of an orderly close
+  head_byte_gap  S: send the status line and headers one byte every S seconds
+  head_line_gap  S: send them one line every S seconds
+  body_byte_gap  S: send the body one byte every S seconds
+  header_bytes N: add one header line ("X-Filler: xxx...") N bytes long
 
 Example:
   {"/moved": {"status": 301, "redirect": "/new.txt"},
@@ -46,6 +60,7 @@ Example:
 
 import argparse
 import email.utils
+import gzip
 import hashlib
 import http.server
 import json
@@ -54,14 +69,18 @@ import select
 import signal
 import socket
 import ssl
+import struct
 import sys
 import threading
 import time
 import urllib.parse
+import zlib
 
 # A socket write or read that blocks longer than this ends the connection.
 SOCKET_TIMEOUT = 30
 ENDLESS_LINE = b"ZVU ENDLESS TEST OBJECT\r\n"
+# A served file's Content-Type by its extension, as the public sources label their forms.
+CONTENT_TYPES = {".csv": "text/csv", ".json": "application/json"}
 
 
 class Source:
@@ -86,6 +105,14 @@ class Source:
                 return
             self.log.write(json.dumps(entry) + "\n")
             self.log.flush()
+
+
+def compressed(data, encoding):
+    if encoding == "gzip":
+        return gzip.compress(data, mtime=0)
+    if encoding == "deflate":
+        return zlib.compress(data)
+    raise ValueError("unknown encoding: %s" % encoding)
 
 
 def etag_of(content):
@@ -135,6 +162,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             "User-Agent": self.headers.get("User-Agent"),
             "If-None-Match": self.headers.get("If-None-Match"),
             "If-Modified-Since": self.headers.get("If-Modified-Since"),
+            "Accept-Encoding": self.headers.get("Accept-Encoding"),
         })
         try:
             routes = source.routes()
@@ -190,7 +218,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             return
         self.send_response(200)
-        self.send_header("Content-Type", "text/plain")
+        self.send_header("Content-Type",
+                         CONTENT_TYPES.get(os.path.splitext(name)[1].lower(), "text/plain"))
         self.send_header("Content-Length", str(len(content)))
         for header in validators:
             self.send_header(*header)
@@ -216,13 +245,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
         status = int(route.get("status", 302 if "redirect" in route else 200))
         chunked = bool(route.get("chunked"))
         endless = bool(route.get("endless"))
+        http10 = bool(route.get("http10"))
+        # An HTTP/1.0 answer has no length either: its body ends where the server closes.
+        close_delimited = bool(route.get("close_delimited")) or http10
         stall_after = route.get("stall_after")
         short_by = int(route.get("short_by", 0))
         if body is None:
             body = b"" if stall_after is None else (ENDLESS_LINE * 80000)[: 1 << 20]
+        body *= int(route.get("repeat", 1))
+        encoding = self.accepted_encoding(route.get("encoding"))
+        if encoding:
+            body = compressed(body, encoding)
         # A faulty answer leaves the connection unusable.
-        faulty = endless or stall_after is not None or short_by > 0
+        faulty = endless or stall_after is not None or short_by > 0 or close_delimited
 
+        if http10:
+            self.protocol_version = "HTTP/1.0"
         self.send_response(status)
         if "redirect" in route:
             self.send_header("Location", route["redirect"])
@@ -232,15 +270,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header(name, str(value))
         if "headers" not in route or "Content-Type" not in route["headers"]:
             self.send_header("Content-Type", "text/plain")
+        if encoding:
+            self.send_header("Content-Encoding", encoding)
+        if "header_bytes" in route:
+            self.send_header("X-Filler", "x" * int(route["header_bytes"]))
         if chunked:
             self.send_header("Transfer-Encoding", "chunked")
-        elif not endless:
+        elif not endless and not close_delimited:
             self.send_header("Content-Length", str(len(body)))
-        if faulty or endless:
+        if faulty:
             self.send_header("Connection", "close")
             self.close_connection = True
-        self.end_headers()
-        if not send_body:
+        if not self.finish_head(route) or not send_body:
             return
 
         if endless:
@@ -252,10 +293,61 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif short_by > 0:
             self.send_part(body[: max(0, len(body) - short_by)], chunked)
             self.wfile.flush()
+            self.end_connection(route)
+        elif "body_byte_gap" in route:
+            pieces = [body[i : i + 1] for i in range(len(body))]
+            self.trickle([b"%x\r\n%s\r\n" % (1, p) for p in pieces] if chunked else pieces,
+                         float(route["body_byte_gap"]))
+            if chunked:
+                self.wfile.write(b"0\r\n\r\n")
         else:
             self.send_part(body, chunked)
             if chunked:
                 self.wfile.write(b"0\r\n\r\n")
+            if close_delimited:
+                self.wfile.flush()
+                self.end_connection(route)
+
+    def accepted_encoding(self, encoding):
+        """The route's encoding when the request accepts it, else None."""
+        if not encoding:
+            return None
+        accepted = self.headers.get("Accept-Encoding") or ""
+        names = [item.split(";")[0].strip().lower() for item in accepted.split(",")]
+        return encoding if encoding in names else None
+
+    def finish_head(self, route):
+        """Ends the headers, all at once or trickled; False when the server stopped first."""
+        byte_gap = route.get("head_byte_gap")
+        line_gap = route.get("head_line_gap")
+        if byte_gap is None and line_gap is None:
+            self.end_headers()
+            return True
+        # The head as end_headers would send it, sent in pieces instead.
+        self._headers_buffer.append(b"\r\n")
+        head = b"".join(self._headers_buffer)
+        self._headers_buffer = []
+        if byte_gap is not None:
+            return self.trickle([head[i : i + 1] for i in range(len(head))], float(byte_gap))
+        return self.trickle(head.splitlines(keepends=True), float(line_gap))
+
+    def trickle(self, pieces, gap):
+        stop = self.server.source.stop
+        for index, piece in enumerate(pieces):
+            if index and stop.wait(gap):
+                return False
+            self.wfile.write(piece)
+            self.wfile.flush()
+        return True
+
+    def end_connection(self, route):
+        """Closes now: with a reset (RST, no FIN) when the route asks for one."""
+        if not route.get("reset"):
+            return
+        self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        # Closed under its file objects, which would otherwise keep it open; their later
+        # use fails with an OSError, which the server takes as a client gone.
+        os.close(self.connection.detach())
 
     def send_part(self, data, chunked):
         if not data:

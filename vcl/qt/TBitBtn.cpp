@@ -3,6 +3,7 @@
 #include "text_codec.h"
 
 #include <QIcon>
+#include <QKeyEvent>
 
 namespace zvu::vcl {
 
@@ -10,6 +11,21 @@ TBitBtn::TBitBtn(TWinControl* AParent) : Control(AParent), CustomBitBtn(this) {
     setAutoDefault(false);
     setDefault(false);
     connect(this, &QPushButton::clicked, this, [this] { Clicked(); });
+}
+
+// Outside a dialog Qt lets only an auto-default button take Enter, and an auto-default one
+// would also grow by the default frame; a focused button is the active one, so Enter (the
+// main or the keypad key) presses it here, once per press.
+void TBitBtn::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (!enter || modifiers != Qt::NoModifier) {
+        Control::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat())
+        click();
+    event->accept();
 }
 
 void TBitBtn::ApplyCaption() {

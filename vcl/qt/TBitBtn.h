@@ -4,11 +4,14 @@
 #include "qt_control.h"
 
 #include <QPushButton>
+
+class QKeyEvent;
 #include <string>
 
 namespace zvu::vcl {
 
-// The button of CustomBitBtn on a QPushButton that is never the default.
+// The button of CustomBitBtn on a QPushButton that is never the default: Enter presses it
+// only while it has the focus.
 class TBitBtn : public qt::Control<QPushButton>, public CustomBitBtn {
 public:
     explicit TBitBtn(TWinControl* AParent);
@@ -16,6 +19,7 @@ public:
     void SetGlyph(const std::string& normal, const std::string& disabled) override;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void ApplyCaption() override;
     void ShowCloseGlyph() override;
     void CloseForm() override;

@@ -10,7 +10,7 @@ struct _IMAGELIST;
 namespace zvu::vcl {
 
 // The button of CustomBitBtn on a BS_PUSHBUTTON that is never the default one; its pictures
-// are bitmaps, magenta for transparent.
+// are bitmaps, magenta for transparent, drawn at its form's DPI.
 class TBitBtn : public TWinControl, public CustomBitBtn {
 public:
     explicit TBitBtn(TWinControl* AParent);
@@ -24,9 +24,14 @@ protected:
     void ApplyCaption() override { SetWindowBytes(Caption()); }
     void ShowCloseGlyph() override { SetGlyph("close", "close"); }
     void CloseForm() override;
+    void DpiChanged() override;
 
 private:
+    void showPictures();
+
     _IMAGELIST* m_pictures = nullptr;
+    std::string m_normal;
+    std::string m_disabled;
 };
 
 } // namespace zvu::vcl

@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "application_window.h"
+#include "session.h"
 #include "win32_control.h"
 
 #include <commctrl.h>
@@ -92,16 +93,15 @@ Frame frameOf(TFormBorderStyle borderStyle, TBorderIcons icons) {
     return {style, kCommonEx};
 }
 
-// The outer size of a client area: AdjustWindowRectExForDpi where the system has it
+// The outer size of a client area at a DPI: AdjustWindowRectExForDpi where the system has it
 // (Windows 10 1607 on), else the system-DPI AdjustWindowRectEx.
-SIZE outerOf(int clientWidth, int clientHeight, const Frame& frame) {
+SIZE outerOf(int clientWidth, int clientHeight, const Frame& frame, int dpi) {
     RECT rect{0, 0, clientWidth, clientHeight};
     using AdjustForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
     static const auto adjustForDpi = reinterpret_cast<AdjustForDpi>(reinterpret_cast<void (*)()>(
         ::GetProcAddress(::GetModuleHandleA("user32.dll"), "AdjustWindowRectExForDpi")));
     if (adjustForDpi != nullptr)
-        adjustForDpi(&rect, frame.style, FALSE, frame.exStyle,
-                     static_cast<UINT>(win32::systemDpi()));
+        adjustForDpi(&rect, frame.style, FALSE, frame.exStyle, static_cast<UINT>(dpi));
     else
         ::AdjustWindowRectEx(&rect, frame.style, FALSE, frame.exStyle);
     return {rect.right - rect.left, rect.bottom - rect.top};
@@ -119,6 +119,7 @@ TForm::TForm() : TWinControl(nullptr), CustomForm(this, this) {
                           0, 0, win32::applicationWindow(), nullptr, win32::instance(), nullptr);
     // Until here the system's default handling answered the window's messages.
     ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetDpi(win32::windowDpi(window));
     Attach(window);
     // The program's icon until the form names one.
     SetIcon("");
@@ -169,6 +170,11 @@ void TForm::SetTabOrder(std::initializer_list<TWinControl*> controls) {
 }
 
 void TForm::Show() {
+    m_shown = true;
+    // A scheduled run must not appear on the desktop of whoever is logged on: unattended,
+    // the forms do their work unseen, as offscreen on Linux.
+    if (platform::unattended())
+        return;
     if (!m_placed) {
         m_placed = true;
         if (Position() == TPosition::poScreenCenter)
@@ -180,6 +186,7 @@ void TForm::Show() {
 }
 
 void TForm::Hide() {
+    m_shown = false;
     ::ShowWindow(Handle(), SW_HIDE);
     // The task-bar entry is the main form's.
     if (IsMainForm())
@@ -187,10 +194,13 @@ void TForm::Hide() {
 }
 
 bool TForm::Visible() const {
-    return ::IsWindowVisible(Handle()) != FALSE;
+    return platform::unattended() ? m_shown : ::IsWindowVisible(Handle()) != FALSE;
 }
 
 void TForm::BringToFront() {
+    // Unseen, it must not take the activation from the user's window either.
+    if (platform::unattended())
+        return;
     ::SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ::SetForegroundWindow(Handle());
     ::SetActiveWindow(Handle());
@@ -219,8 +229,8 @@ void TForm::FitToText() {
     // The designed client width: an outer width given less the frame.
     const Frame frame = frameOf(BorderStyle(), BorderIcons());
     const std::optional<int> outerWidth = Size().OuterWidth();
-    const int designed =
-        outerWidth ? Scale(*outerWidth) - outerOf(0, 0, frame).cx : Scale(Size().ClientWidth());
+    const int designed = outerWidth ? Scale(*outerWidth) - outerOf(0, 0, frame, Dpi()).cx
+                                    : Scale(Size().ClientWidth());
     const int width = fitToText(boxes, designed, Scale(4));
     for (std::size_t i = 0; i < boxes.size(); ++i)
         Controls()[i]->PlaceFitted(boxes[i]);
@@ -233,13 +243,44 @@ void TForm::FitToText() {
 
 void TForm::ApplySize() {
     const Frame frame = frameOf(BorderStyle(), BorderIcons());
-    const SIZE outer = outerOf(Scale(Size().ClientWidth()), Scale(Size().ClientHeight()), frame);
+    const SIZE outer =
+        outerOf(Scale(Size().ClientWidth()), Scale(Size().ClientHeight()), frame, Dpi());
     const std::optional<int> outerWidth = Size().OuterWidth();
     const std::optional<int> outerHeight = Size().OuterHeight();
     const int width = (outerWidth ? Scale(*outerWidth) : outer.cx) + m_extraWidth;
     const int height = outerHeight ? Scale(*outerHeight) : outer.cy;
     ::SetWindowPos(Handle(), nullptr, 0, 0, width, height,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void TForm::changeDpi(int dpi) {
+    if (dpi <= 0 || dpi == Dpi())
+        return;
+    SetDpi(dpi);
+    // The controls are fitted once, when all of them have their new fonts and places.
+    m_fitting = true;
+    LayOutForDpi();
+    m_fitting = false;
+    FitToText();
+    ApplySize();
+    keepClientSize();
+    ::InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void TForm::keepClientSize() {
+    // The frame drawn may not be the one computed for the new DPI (Wine draws every frame at
+    // the system's): a client size the form was given is kept, the frame takes the rest.
+    RECT client{};
+    RECT window{};
+    if (::IsIconic(Handle()) || !::GetClientRect(Handle(), &client) ||
+        !::GetWindowRect(Handle(), &window))
+        return;
+    const int dx =
+        Size().OuterWidth() ? 0 : Scale(Size().ClientWidth()) + m_extraWidth - client.right;
+    const int dy = Size().OuterHeight() ? 0 : Scale(Size().ClientHeight()) - client.bottom;
+    if (dx != 0 || dy != 0)
+        ::SetWindowPos(Handle(), nullptr, 0, 0, window.right - window.left + dx,
+                       window.bottom - window.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm::centreOnScreen() {
@@ -315,10 +356,13 @@ std::intptr_t TForm::WindowMessage(unsigned message, std::uintptr_t wParam, std:
         }
         break;
     case WM_DPICHANGED: {
+        // Moved to a monitor of another scale: where the system suggests, then every font,
+        // picture and place again for the new DPI, and the size that follows from them.
         const auto* suggested = reinterpret_cast<const RECT*>(lParam);
         ::SetWindowPos(window, nullptr, suggested->left, suggested->top,
                        suggested->right - suggested->left, suggested->bottom - suggested->top,
                        SWP_NOZORDER | SWP_NOACTIVATE);
+        changeDpi(HIWORD(wParam));
         return 0;
     }
     default:

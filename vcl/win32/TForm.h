@@ -14,7 +14,8 @@ struct FormWindow;
 }
 
 // The form of CustomForm on a top-level window of a class of its own. An outer size is
-// taken as it is, the frame the system's.
+// taken as it is, the frame the system's. It is laid out for the DPI of its monitor, and
+// again when it moves to a monitor of another scale.
 class TForm : public TWinControl, public CustomForm {
 public:
     TForm();
@@ -44,8 +45,13 @@ private:
     void closeRequested();
     void activated(bool byClick);
     void centreOnScreen();
+    // Lays the form out again for the DPI of the monitor it is on now.
+    void changeDpi(int dpi);
+    void keepClientSize();
 
     bool m_placed = false;
+    // Shown and not hidden since; unattended, the window itself stays hidden.
+    bool m_shown = false;
     // What fitting the controls to their texts added to the designed client width.
     int m_extraWidth = 0;
     bool m_fitting = false;

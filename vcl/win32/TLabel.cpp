@@ -30,7 +30,7 @@ void TLabel::FitCaption() {
         return;
     }
     HDC dc = ::GetDC(Handle());
-    HGDIOBJ old = ::SelectObject(dc, win32::fontFor(Font()));
+    HGDIOBJ old = ::SelectObject(dc, win32::fontFor(Font(), Dpi()));
     SIZE extent{};
     // An empty caption keeps the height of a line.
     const std::string caption = Caption();

@@ -126,7 +126,7 @@ int TWinControl::TextWidth(const std::string& text) const {
     if (m_handle == nullptr || text.empty())
         return 0;
     HDC dc = ::GetDC(m_handle);
-    HGDIOBJ old = ::SelectObject(dc, win32::fontFor(Font()));
+    HGDIOBJ old = ::SelectObject(dc, win32::fontFor(Font(), Dpi()));
     SIZE extent{};
     ::GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &extent);
     ::SelectObject(dc, old);
@@ -135,7 +135,26 @@ int TWinControl::TextWidth(const std::string& text) const {
 }
 
 int TWinControl::Scale(int designPixels) const {
-    return win32::scale(designPixels);
+    return win32::scale(designPixels, Dpi());
+}
+
+int TWinControl::Dpi() const {
+    if (m_parent != nullptr)
+        return m_parent->Dpi();
+    return m_dpi > 0 ? m_dpi : win32::systemDpi();
+}
+
+void TWinControl::LayOutForDpi() {
+    if (m_handle != nullptr)
+        ::SendMessageA(m_handle, WM_SETFONT,
+                       reinterpret_cast<WPARAM>(win32::fontFor(Font(), Dpi())), TRUE);
+    DpiChanged();
+    FontChanged();
+    // A form keeps its own size rules; a control goes where the designer put it, scaled.
+    if (m_parent != nullptr)
+        ApplyBounds();
+    for (TWinControl* control : m_controls)
+        control->LayOutForDpi();
 }
 
 void TWinControl::ApplyFont() {
@@ -151,8 +170,8 @@ const TFont& TWinControl::Font() const {
 
 void TWinControl::sendFont() {
     if (m_handle != nullptr)
-        ::SendMessageA(m_handle, WM_SETFONT, reinterpret_cast<WPARAM>(win32::fontFor(Font())),
-                       TRUE);
+        ::SendMessageA(m_handle, WM_SETFONT,
+                       reinterpret_cast<WPARAM>(win32::fontFor(Font(), Dpi())), TRUE);
     FontChanged();
     for (TWinControl* control : m_controls)
         if (!control->OwnFont())

@@ -18,12 +18,12 @@ struct HBRUSH__;
 namespace zvu::vcl {
 
 // What every control and form is: one native window, owned by this object and destroyed with
-// it (after the controls inside it). Geometry is given in pixels at 96 dpi and scaled by the
-// system's DPI. The designer's name is the window's "zvu.name" property (a global atom), so
-// other programs, tests included, find the window by it. Each control also has an id on its
-// form (GetDlgCtrlID): 100 for the first control made on the form, counting up in the order
-// they are made, through group boxes too; the ids below 100 (IDOK, IDCANCEL, ...) stay free,
-// so Enter and Esc, which the dialog keys send as IDOK and IDCANCEL, reach no control.
+// it (after the controls inside it). Geometry is given in pixels at 96 dpi and scaled by its
+// form's DPI, that of the monitor the form is on. The designer's name is the window's "zvu.name"
+// property (a global atom), so other programs, tests included, find the window by it. Each control
+// also has an id on its form (GetDlgCtrlID): 100 for the first control made on the form, counting
+// up in the order they are made, through group boxes too; the ids below 100 (IDOK, IDCANCEL, ...)
+// stay free, so Enter and Esc, which the dialog keys send as IDOK and IDCANCEL, reach no control.
 class TWinControl : public TComponent, public ControlState {
 public:
     ~TWinControl() override;
@@ -48,6 +48,8 @@ public:
     void PlaceFitted(const FitBox& box);
     // A form fits its controls to their texts again (when a text, a font or a place changed).
     virtual void FitToText() {}
+    // The dots per inch its form is laid out for.
+    int Dpi() const;
 
     // What the parent window is told about this control.
     virtual void Command(unsigned code);
@@ -65,6 +67,13 @@ protected:
     // Takes a window of its own making (a form's).
     void Attach(HWND__* window);
     virtual void FontChanged() {}
+    // Its form now has another DPI: what it made for the old one (pictures) is made again.
+    virtual void DpiChanged() {}
+    // A form: the DPI it is laid out for from now on (0: the system's).
+    void SetDpi(int dpi) { m_dpi = dpi; }
+    // Lays the control out again for its form's DPI: its font, its pictures and its place,
+    // then the same for the controls inside it.
+    void LayOutForDpi();
     // The width its text needs in its font, in the system's pixels; 0 for none.
     virtual int NeededWidth() const { return 0; }
     // A label that takes the size of its caption has no designed width.
@@ -90,6 +99,7 @@ private:
     unsigned short m_nameAtom = 0;
     unsigned m_controlId = 0;
     unsigned m_nextControlId = 100; // used on a form only
+    int m_dpi = 0;                  // used on a form only
 };
 
 } // namespace zvu::vcl

@@ -135,13 +135,22 @@ int systemDpi() {
     return dpi;
 }
 
-int scale(int designPixels) {
-    return ::MulDiv(designPixels, systemDpi(), 96);
+int windowDpi(HWND window) {
+    using GetDpiForWindow = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow =
+        reinterpret_cast<GetDpiForWindow>(reinterpret_cast<void (*)()>(
+            ::GetProcAddress(::GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+    const UINT dpi = getDpiForWindow != nullptr && window != nullptr ? getDpiForWindow(window) : 0;
+    return dpi > 0 ? static_cast<int>(dpi) : systemDpi();
 }
 
-HFONT fontFor(const TFont& font) {
+int scale(int designPixels, int dpi) {
+    return ::MulDiv(designPixels, dpi, 96);
+}
+
+HFONT fontFor(const TFont& font, int dpi) {
     static FontCache cache;
-    const int height = font.height > 0 ? scale(font.height) : scale(11);
+    const int height = scale(font.height > 0 ? font.height : 11, dpi);
     return cache.get(chooseFace(font.families), height, font.bold);
 }
 
@@ -173,9 +182,18 @@ HBRUSH brushOf(TColor color) {
     return static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
 }
 
-HBITMAP loadPicture(const std::string& name) {
-    return static_cast<HBITMAP>(
+HBITMAP loadPicture(const std::string& name, int dpi) {
+    auto picture = static_cast<HBITMAP>(
         ::LoadImageA(instance(), name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (picture == nullptr || dpi == 96)
+        return picture;
+    BITMAP size{};
+    ::GetObjectA(picture, sizeof size, &size);
+    ::DeleteObject(picture);
+    // The system stretches it pixel by pixel: no blended colour blurs the transparent one.
+    return static_cast<HBITMAP>(::LoadImageA(instance(), name.c_str(), IMAGE_BITMAP,
+                                             scale(size.bmWidth, dpi), scale(size.bmHeight, dpi),
+                                             LR_CREATEDIBSECTION));
 }
 
 bool routeToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {

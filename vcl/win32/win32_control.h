@@ -18,19 +18,24 @@ inline constexpr const char* kNameProperty = "zvu.name";
 
 HINSTANCE instance();
 
-// The system's dots per inch (96 at 100 %), and design pixels at 96 dpi scaled to it.
+// The system's dots per inch (96 at 100 %).
 int systemDpi();
-int scale(int designPixels);
+// The dots per inch of the monitor a window is on, where the system tells them (Windows 10
+// 1607 on); otherwise the system's.
+int windowDpi(HWND window);
+// Design pixels at 96 dpi at another DPI.
+int scale(int designPixels, int dpi);
 
-// A font of the process's cache (alive until the process ends), made with
+// A font of the process's cache (alive until the process ends) at a DPI, made with
 // CreateFontIndirectA from the first face that is installed, or one of similar metrics.
-HFONT fontFor(const TFont& font);
+HFONT fontFor(const TFont& font, int dpi);
 
 COLORREF colorOf(TColor color);
 HBRUSH brushOf(TColor color);
 
-// A bitmap resource of the program by name ("save", "close"); nullptr when it has none.
-HBITMAP loadPicture(const std::string& name);
+// A bitmap resource of the program by name ("save", "close"), drawn for 96 dpi and stretched
+// to the DPI's size; nullptr when it has none.
+HBITMAP loadPicture(const std::string& name, int dpi);
 
 // Hands a control's notifications (WM_COMMAND, WM_CTLCOLOR...) that reach its parent window
 // to the control. True when it took the message.

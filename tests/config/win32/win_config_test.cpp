@@ -159,12 +159,16 @@ TEST_F(ConfigProgram, ShowsStoredValuesSavesEditsAndCloseDropsUnsavedOnes) {
     EXPECT_EQ(readFile(config.iniPath()), saved);
 }
 
-TEST_F(ConfigProgram, TabWalksTheDesignedOrderAndEnterAndEscPressNothing) {
+// Esc anywhere and Enter outside the buttons press nothing; Enter on a focused button presses
+// it, as a person tabbing to Save and pressing Enter expects.
+TEST_F(ConfigProgram, TabWalksTheDesignedOrderAndEnterPressesOnlyTheFocusedButton) {
     start();
     std::vector<std::string> visited{controlName(focus())};
     for (int i = 0; i < 9; ++i) {
-        for (const UINT key : {VK_RETURN, VK_ESCAPE})
-            pressKey(focus(), key);
+        const bool onButton = visited.back() == "BitBtn1" || visited.back() == "BitBtn2";
+        if (!onButton)
+            pressKey(focus(), VK_RETURN);
+        pressKey(focus(), VK_ESCAPE);
         const HWND before = focus();
         pressKey(before, VK_TAB);
         waitUntil([&] { return focus() != before; }, 2s);
@@ -178,6 +182,17 @@ TEST_F(ConfigProgram, TabWalksTheDesignedOrderAndEnterAndEscPressNothing) {
     EXPECT_FALSE(program->wait(0)) << "a key closed the dialog";
     EXPECT_TRUE(::IsWindowVisible(dialog));
     EXPECT_FALSE(fs::exists(config.iniPath())) << "a key saved";
+
+    pressKey(control("BitBtn1"), VK_RETURN); // a button without the focus: nothing
+    for (int i = 0; i < 8; ++i) {
+        const HWND before = focus();
+        pressKey(before, VK_TAB);
+        waitUntil([&] { return focus() != before; }, 2s);
+    }
+    ASSERT_EQ(controlName(focus()), "BitBtn2");
+    pressKey(focus(), VK_RETURN);
+    EXPECT_TRUE(waitForFile(kDefaultSettingsFile)) << readFile(config.iniPath());
+    EXPECT_FALSE(program->wait(0)) << "Enter pressed Close";
 }
 
 TEST_F(ConfigProgram, AltSSavesAndAltCCloses) {

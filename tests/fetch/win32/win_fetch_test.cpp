@@ -1,7 +1,9 @@
 // Covers: fetch/ (the built zvufetch.exe), platform/win32/http_client.cpp
 // zvufetch.exe under Wine against the simulated element source that scripts/test-windows.sh
-// starts on the host (tests/platform/win32/http_source, its base URL in ZVU_TEST_SOURCE_URL): the
-// file it writes, an HTML page it refuses, a refusal it reports, its command line.
+// starts on the host (tests/platform/win32/http_source, its base URL in ZVU_TEST_SOURCE_URL):
+// the file it writes, a corrupt or cut cache, pages and cut answers it refuses, the file on the
+// box it leaves alone, far-future epochs and hostile names, a refusal it reports, its command
+// line.
 #include "calendar.h"
 #include "child_process.h"
 #include "clock.h"
@@ -12,6 +14,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -72,9 +75,21 @@ protected:
         return std::string(value, length);
     }
 
-    void writeSettings(const std::string& path) {
-        config.writeIni("[File]\r\nPathKepler=" + keps.string() +
-                        "\\\r\n[Fetch]\r\nSource1=" + m_base + path + "\r\n");
+    void writeSettings(const std::string& path, const std::string& lastFile = "") {
+        config.writeIni("[File]\r\nPathKepler=" + keps.string() + "\\\r\n" +
+                        (lastFile.empty() ? "" : "LastFile=" + lastFile + "\r\n") +
+                        "[Fetch]\r\nSource1=" + m_base + path + "\r\n");
+    }
+
+    fs::path cacheDir() const { return config.root() / "local" / "zvu" / "cache"; }
+
+    // The cached body of the one source asked.
+    fs::path cachedBody() const {
+        for (const auto& entry : fs::directory_iterator(cacheDir()))
+            if (entry.path().extension() == ".body")
+                return entry.path();
+        ADD_FAILURE() << "no cached body";
+        return {};
     }
 
     Run run(const std::string& arguments = "") {
@@ -108,16 +123,82 @@ TEST_F(WinFetch, WritesTheElementFileThenUsesItsCopy) {
     config.writeFile("keps/" + today(), "OLD\r\n");
     const Run first = run();
     ASSERT_EQ(first.exitCode, 0u) << first.out << first.err;
-    EXPECT_TRUE(contains(first.out, "/amateur.txt: 2 sets\r\nwrote " + today() + ": 2 sets\r\n"))
+    EXPECT_TRUE(contains(first.out, "/amateur.txt: 2 sets\r\nwrote " + today() +
+                                        ": 2 sets, 24 s to upload\r\n"))
         << first.out;
     EXPECT_EQ(first.err, "");
     EXPECT_EQ(readFile(keps / today()), kAmateurFile);
     EXPECT_EQ(entriesOf(keps), (std::set<std::string>{"Freq.dat", today()}));
-    EXPECT_EQ(entriesOf(config.root() / "local" / "zvu" / "cache").size(), 1u);
+    EXPECT_EQ(entriesOf(cacheDir()).size(), 2u) << "the body and its record";
 
     const Run second = run();
     EXPECT_EQ(second.exitCode, 0u) << second.err;
     EXPECT_TRUE(contains(second.out, ": cached 0 min ago\r\nup to date")) << second.out;
+}
+
+TEST_F(WinFetch, ACorruptOrCutCacheIsDroppedAndTheSourceAskedAgain) {
+    writeSettings("/amateur.txt");
+    ASSERT_EQ(run().exitCode, 0u);
+    for (const std::uintmax_t size : {std::uintmax_t{0}, std::uintmax_t{200}}) {
+        SCOPED_TRACE(size);
+        if (size == 0)
+            config.writeFile(fs::relative(cachedBody(), config.root()), std::string(330, 'x'));
+        else
+            fs::resize_file(cachedBody(), size);
+        const Run again = run();
+        EXPECT_EQ(again.exitCode, 0u) << again.out << again.err;
+        EXPECT_TRUE(contains(again.err, "the cached copy is not used")) << again.err;
+        EXPECT_TRUE(contains(again.out, "/amateur.txt: 2 sets\r\nup to date")) << again.out;
+        EXPECT_EQ(readFile(keps / today()), kAmateurFile);
+    }
+}
+
+TEST_F(WinFetch, APageOrACutAnswerIsNeverWritten) {
+    const struct {
+        const char* path;
+        DWORD exitCode;
+        const char* problem;
+    } cases[] = {
+        {"/page", 4, "the answer is a web page (HTTP 200, Content-Type text/html"},
+        {"/chunked-cut", 3, "cut short"},
+        {"/closed-mid-line", 3, "cut short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        writeSettings(c.path);
+        const Run cut = run();
+        EXPECT_EQ(cut.exitCode, c.exitCode) << cut.out << cut.err;
+        EXPECT_TRUE(contains(cut.err, c.problem)) << cut.err;
+        EXPECT_EQ(entriesOf(keps), std::set<std::string>{"Freq.dat"});
+    }
+}
+
+TEST_F(WinFetch, LeavesTheFileOnTheBoxAlone) {
+    config.writeFile("keps/" + today(), "OLD\r\n");
+    writeSettings("/amateur.txt", today());
+    const Run news = run();
+    EXPECT_EQ(news.exitCode, 0u) << news.err;
+    EXPECT_TRUE(contains(news.out, today() + " is on the box already")) << news.out;
+    EXPECT_EQ(readFile(keps / today()), "OLD\r\n");
+}
+
+// tests/platform/win32/http_source/root/hostile.txt: a byte-order mark, then AO-07, sets of
+// 2056 and of day 366 of 2026, names with a terminal escape and with UTF-8, and a 100-character
+// name.
+TEST_F(WinFetch, RefusesFarEpochsAndNamesTheBoxCannotShow) {
+    writeSettings("/hostile.txt");
+    const Run hostile = run();
+    EXPECT_EQ(hostile.exitCode, 0u) << hostile.err;
+    EXPECT_EQ(readFile(keps / today()),
+              kAmateurFile.substr(0, kAmateurFile.find("UO-11")) + std::string(24, 'N') +
+                  "\r\n1 14781U 74089B   26354.41191638  .00000137  00000-0  21265-4 0  9005\r\n"
+                  "2 14781  49.0510 234.3364 0003373 295.6587  33.8868 14.13180642675100\r\n");
+    for (const char* shown : {"dropped 'FAR FUTURE': the epoch '56001.00000000' lies",
+                              "dropped 'NOT A DAY': the epoch '26366.00000000' is not valid",
+                              "dropped 'X\\x1b[2J\\x1b]0;owned\\x07'", "dropped 'CAF\\xc3\\x89'",
+                              "name cut to 24 characters"})
+        EXPECT_TRUE(contains(hostile.err, shown)) << shown << "\n" << hostile.err;
+    EXPECT_EQ(hostile.err.find('\x1b'), std::string::npos) << "a raw escape reached the console";
 }
 
 TEST_F(WinFetch, RefusesAnHtmlPage) {

@@ -129,7 +129,7 @@ TEST_F(EarlierInstallation, SaveMadeDuringTheTakeOverIsNeverReplaced) {
     for (const auto& entry : std::filesystem::directory_iterator(m_config.configDir()))
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"ZVUTEST.INI", "ZVUTEST.INI.lock"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"ZVUTEST.INI"}));
 }
 
 } // namespace

@@ -57,9 +57,7 @@ TEST(WinFileSearch, NamesSplitAtEitherSlash) {
     }
 }
 
-void setLocalWriteTime(const std::filesystem::path& path, const SYSTEMTIME& local) {
-    SYSTEMTIME utc{};
-    ASSERT_TRUE(::TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc));
+void setWriteTime(const std::filesystem::path& path, const SYSTEMTIME& utc) {
     FILETIME time{};
     ASSERT_TRUE(::SystemTimeToFileTime(&utc, &time));
     const HANDLE file = ::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
@@ -69,7 +67,19 @@ void setLocalWriteTime(const std::filesystem::path& path, const SYSTEMTIME& loca
     ::CloseHandle(file);
 }
 
-TEST(WinFileSearch, AgePacksTheLocalLastWriteTime) {
+SYSTEMTIME utcTime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
+    SYSTEMTIME utc{};
+    utc.wYear = year;
+    utc.wMonth = month;
+    utc.wDay = day;
+    utc.wHour = hour;
+    utc.wMinute = minute;
+    utc.wSecond = second;
+    return utc;
+}
+
+// The test runs in Berlin's zone (CMakeLists.txt), where UTC and local time differ.
+TEST(WinFileSearch, AgePacksTheUtcLastWriteTime) {
     TempConfig dir;
     const auto path = dir.writeFile("orbs123n.ele", "x");
     const struct {
@@ -81,18 +91,11 @@ TEST(WinFileSearch, AgePacksTheLocalLastWriteTime) {
         {1980, 1, 1, 0, 0, 0, (1u << 21) | (1u << 16)},
         {2107, 12, 31, 23, 59, 59,
          (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u},
-        {1979, 12, 31, 12, 0, 0, std::nullopt},
+        {1979, 12, 31, 23, 30, 0, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.year);
-        SYSTEMTIME local{};
-        local.wYear = c.year;
-        local.wMonth = c.month;
-        local.wDay = c.day;
-        local.wHour = c.hour;
-        local.wMinute = c.minute;
-        local.wSecond = c.second;
-        setLocalWriteTime(path, local);
+        setWriteTime(path, utcTime(c.year, c.month, c.day, c.hour, c.minute, c.second));
         EXPECT_EQ(fileAge(path.string()), c.age);
         EXPECT_EQ(fileAge((dir.root() / "ORBS123N.ELE").string()), c.age);
     }
@@ -101,6 +104,19 @@ TEST(WinFileSearch, AgePacksTheLocalLastWriteTime) {
     EXPECT_EQ(fileAge((dir.root() / "missing.ele").string()), std::nullopt);
     EXPECT_TRUE(fileExists((dir.root() / "Orbs123N.ele").string()));
     EXPECT_FALSE(fileExists((dir.root() / "folder").string()));
+}
+
+// The night the clocks go back in Berlin (03:00 CEST becomes 02:00 CET at 01:00 UTC): a file
+// written at 01:10 UTC reads 02:10 local, before the 02:59 local of one written at 00:59 UTC.
+TEST(WinFileSearch, NewestIsTheLastWrittenAcrossTheNightTheClocksGoBack) {
+    SYSTEMTIME local{};
+    const SYSTEMTIME early = utcTime(2026, 10, 25, 0, 59, 0);
+    ASSERT_TRUE(::SystemTimeToTzSpecificLocalTime(nullptr, &early, &local));
+    ASSERT_EQ(local.wHour, 2) << "not in Berlin's zone: TZ=Europe/Berlin is set by the build";
+    TempConfig dir;
+    setWriteTime(dir.writeFile("orbs297n.ele", "x"), early);
+    setWriteTime(dir.writeFile("orbs298n.ele", "x"), utcTime(2026, 10, 25, 1, 10, 0));
+    EXPECT_EQ(newestMatching(dir.root().string() + "\\", "orbs???n.ele"), "orbs298n.ele");
 }
 
 } // namespace

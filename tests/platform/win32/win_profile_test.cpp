@@ -1,6 +1,6 @@
 // Covers: platform/win32/profile_file.cpp, settings/SettingsFile.cpp
 // The settings file written by the Win32 writer: the same bytes as on Linux, replaced
-// atomically under a lock on ZVU.INI.lock, lines breaks refused.
+// atomically under a lock file that goes with the last writer, line breaks refused.
 #include "SettingsFile.h"
 #include "profile_file.h"
 #include "profile_store.h"
@@ -46,7 +46,7 @@ TEST(WinProfile, FirstSaveOfTheSevenKeysThroughTheBareName) {
                                           "[File]\r\nLastFile=orbs123n.ele\r\n"
                                           "PathKepler=C:\\Keps\\\r\n");
     EXPECT_EQ(file.ReadText(s::kSectionFile, s::kKeyPathKepler, ""), "C:\\Keps\\");
-    EXPECT_EQ(entriesOf(config.configDir()), (std::vector<std::string>{"ZVU.INI", "ZVU.INI.lock"}));
+    EXPECT_EQ(entriesOf(config.configDir()), (std::vector<std::string>{"ZVU.INI"}));
 }
 
 TEST(WinProfile, ReplacesInPlaceAndKeepsEveryOtherByte) {
@@ -117,7 +117,7 @@ TEST(WinProfile, ReadOnlyFileIsRefusedAndKeepsItsAttribute) {
         EXPECT_EQ(readFile(config.iniPath()), before);
         EXPECT_NE(::GetFileAttributesW(config.iniPath().c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
     }
-    EXPECT_EQ(entriesOf(config.configDir()), (std::vector<std::string>{"ZVU.INI", "ZVU.INI.lock"}));
+    EXPECT_EQ(entriesOf(config.configDir()), (std::vector<std::string>{"ZVU.INI"}));
     EXPECT_THROW(settings::SettingsFile(settings::kFileName)
                      .WriteText(settings::kSectionFile, settings::kKeyLastFile, "orbs003n.ele"),
                  settings::SettingsWriteError);
@@ -126,12 +126,14 @@ TEST(WinProfile, ReadOnlyFileIsRefusedAndKeepsItsAttribute) {
     EXPECT_TRUE(file.writeString("File", "LastFile", "orbs002n.ele"));
 }
 
-TEST(WinProfile, LeftoverCopyOfADeadWriterIsRemoved) {
+// A dead writer's copy goes, and so does the lock file an earlier version left for good.
+TEST(WinProfile, LeftoverCopyOfADeadWriterAndAFormerLockFileAreRemoved) {
     TempConfig config;
     config.writeIni("[Settings]\r\n");
     config.writeFile("config/zvu/ZVU.INI.tmp.4242.0", "half");
+    config.writeFile("config/zvu/ZVU.INI.lock", "");
     ASSERT_TRUE(ProfileFile(config.iniPath()).writeString("Settings", "Commport", "1"));
-    EXPECT_EQ(entriesOf(config.configDir()), (std::vector<std::string>{"ZVU.INI", "ZVU.INI.lock"}));
+    EXPECT_EQ(entriesOf(config.configDir()), (std::vector<std::string>{"ZVU.INI"}));
 }
 
 // An editor may hold the file open for a moment without letting it be replaced: the write
@@ -153,8 +155,8 @@ TEST(WinProfile, WriteWaitsForAProgramThatHoldsTheFileBriefly) {
     EXPECT_EQ(readFile(config.iniPath()), "[Settings]\r\nCommport=2\r\n");
 }
 
-// Two writers at once never lose each other's keys, and a reader holding the file open
-// (with the sharing our own readers give) does not stop the replacement.
+// Two writers at once never lose each other's keys, a reader holding the file open (with the
+// sharing our own readers give) does not stop the replacement, and no lock file stays.
 TEST(WinProfile, ConcurrentWritersKeepEveryKey) {
     TempConfig config;
     const ProfileFile file(config.iniPath());
@@ -175,6 +177,8 @@ TEST(WinProfile, ConcurrentWritersKeepEveryKey) {
     for (const char* section : {"A", "B"})
         for (int i = 0; i < kKeys; ++i)
             EXPECT_EQ(file.readString(section, "Key" + std::to_string(i), "-"), std::to_string(i));
+    EXPECT_EQ(entriesOf(config.configDir()), (std::vector<std::string>{"ZVU.INI"}))
+        << "the lock file goes with the last writer";
 }
 
 std::vector<std::string> fileAtFlush;
@@ -207,7 +211,7 @@ TEST(WinProfile, CopyIsFlushedBeforeItReplacesTheFileAndAFailedFlushFailsTheWrit
     EXPECT_EQ(error.code, ERROR_WRITE_FAULT);
     EXPECT_EQ(error.message().rfind("flush ", 0), 0u) << error.message();
     EXPECT_EQ(readFile(config.iniPath()), "[S]\r\nk=2\r\n");
-    EXPECT_EQ(entriesOf(config.configDir()), (std::vector<std::string>{"ZVU.INI", "ZVU.INI.lock"}));
+    EXPECT_EQ(entriesOf(config.configDir()), (std::vector<std::string>{"ZVU.INI"}));
 }
 
 } // namespace

@@ -28,7 +28,7 @@ std::string drain(HANDLE& pipe) {
 ChildProcess::ChildProcess(const std::string& commandLine, Streams streams) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.dwFlags = streams == Streams::Console ? 0 : STARTF_USESTDHANDLES;
     HANDLE childOutput = nullptr;
     HANDLE childError = nullptr;
     if (streams == Streams::Pipes) {
@@ -44,8 +44,9 @@ ChildProcess::ChildProcess(const std::string& commandLine, Streams streams) {
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
     PROCESS_INFORMATION process{};
-    if (::CreateProcessA(nullptr, line.data(), nullptr, nullptr, streams == Streams::Pipes,
-                         DETACHED_PROCESS, nullptr, nullptr, &startup, &process)) {
+    if (::CreateProcessA(nullptr, line.data(), nullptr, nullptr, streams != Streams::None,
+                         streams == Streams::Console ? 0 : DETACHED_PROCESS, nullptr, nullptr,
+                         &startup, &process)) {
         m_process = process.hProcess;
         m_processId = process.dwProcessId;
         ::CloseHandle(process.hThread);

@@ -8,10 +8,11 @@ namespace zvu::test {
 
 // A program started as a process, as a user or a script starts it. With pipes, its
 // standard output and error are caught; without them it has no standard handles at all, as
-// when it is started from Explorer.
+// when it is started from Explorer. On the console it shares this process's console and
+// handles, as cmd starts a command.
 class ChildProcess {
 public:
-    enum class Streams { Pipes, None };
+    enum class Streams { Pipes, None, Console };
     ChildProcess(const std::string& commandLine, Streams streams);
     ~ChildProcess(); // ends it if it still runs
     ChildProcess(const ChildProcess&) = delete;

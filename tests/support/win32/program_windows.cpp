@@ -25,7 +25,27 @@ BOOL CALLBACK matchTopLevel(HWND window, LPARAM searchPointer) {
     return TRUE;
 }
 
+struct VisibleWindows {
+    DWORD processId;
+    std::vector<std::string> captions;
+};
+
+BOOL CALLBACK noteVisible(HWND window, LPARAM listPointer) {
+    auto& list = *reinterpret_cast<VisibleWindows*>(listPointer);
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(window, &processId);
+    if (processId == list.processId && ::IsWindowVisible(window))
+        list.captions.push_back(windowText(window));
+    return TRUE;
+}
+
 } // namespace
+
+std::vector<std::string> visibleWindowsOfProcess(DWORD processId) {
+    VisibleWindows list{processId, {}};
+    ::EnumWindows(&noteVisible, reinterpret_cast<LPARAM>(&list));
+    return list.captions;
+}
 
 HWND waitForWindowOfProcess(DWORD processId, const std::string& caption,
                             std::chrono::milliseconds timeout) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace zvu::test {
 
@@ -14,5 +15,8 @@ namespace zvu::test {
 // A visible top-level window of the process with that caption; nullptr after the timeout.
 HWND waitForWindowOfProcess(DWORD processId, const std::string& caption,
                             std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+// The captions of the process's visible top-level windows, now.
+std::vector<std::string> visibleWindowsOfProcess(DWORD processId);
 
 } // namespace zvu::test

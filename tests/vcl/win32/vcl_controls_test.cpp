@@ -21,6 +21,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zvu::test {
@@ -110,6 +111,35 @@ TEST_F(ControlsTest, TextsGoBackAsTheBytesTheyCameFrom) {
     EXPECT_EQ(edit->Text(), "COM2");
     ::SendMessageA(edit->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
     EXPECT_EQ(edit->Text(), "");
+}
+
+// A value loaded while the edit has the focus with all its text selected (zvuconf's first
+// activation) is selected in turn, so the first key typed replaces it; a caret stays a
+// caret.
+TEST_F(ControlsTest, EditWithTheFocusKeepsItsWholeSelectionWhenItsTextIsSet) {
+    TForm form;
+    auto* edit = new vcl::TEdit(&form);
+    edit->SetBounds(8, 8, 120, 21);
+    edit->SetText("(None)");
+    form.Show();
+    platform::processMessages();
+    edit->SetFocus();
+    ASSERT_EQ(::GetFocus(), edit->Handle());
+    const auto selection = [&] {
+        DWORD start = 0;
+        DWORD end = 0;
+        ::SendMessageA(edit->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                       reinterpret_cast<LPARAM>(&end));
+        return std::pair<DWORD, DWORD>{start, end};
+    };
+    ASSERT_EQ(selection(), (std::pair<DWORD, DWORD>{0, 6}));
+
+    edit->SetText("9600");
+    EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{0, 4})) << "the new text, all of it";
+
+    ::SendMessageA(edit->Handle(), EM_SETSEL, 2, 2);
+    edit->SetText("4800");
+    EXPECT_EQ(selection().first, selection().second) << "no selection made where none was";
 }
 
 TEST_F(ControlsTest, CheckBoxFollowsClicksAndSetChecked) {

@@ -4,9 +4,11 @@
 #include "TBitBtn.h"
 #include "TEdit.h"
 #include "TForm.h"
+#include "Unit1.h"
 #include "Zvuconf.h"
 #include "application.h"
 #include "box_finder.h"
+#include "clock.h"
 #include "control_finder.h"
 #include "message_box.h"
 #include "temp_config.h"
@@ -15,8 +17,13 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
+#include <cstdlib>
 #include <future>
+#include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -225,6 +232,26 @@ TEST_F(FormTest, TheApplicationHasOneTaskBarEntryThatLeadsToItsForms) {
     EXPECT_FALSE(::IsWindowVisible(application)) << "the entry goes with the main form";
 }
 
+// "Close window" in the entry's menu closes the main form as its own close button does: its
+// OnClose is asked and the program is asked to end, the forms' windows left to the program.
+TEST_F(FormTest, CloseWindowOnTheEntryClosesTheMainFormAsItsCloseButtonDoes) {
+    TForm main;
+    int asked = 0;
+    main.OnClose = [&](vcl::TObject*, vcl::TCloseAction&) { ++asked; };
+    main.Show();
+    platform::processMessages();
+    const std::vector<HWND> entries = taskBarEntries();
+    ASSERT_EQ(entries.size(), 1u);
+
+    ::PostMessageA(entries[0], WM_SYSCOMMAND, SC_CLOSE, 0);
+    platform::processMessages();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(main.Visible());
+    EXPECT_EQ(platform::requestedExitCode(), 0);
+    EXPECT_TRUE(::IsWindow(main.Handle())) << "the system destroyed the forms";
+    EXPECT_TRUE(::IsWindow(entries[0]));
+}
+
 // A box shown while a form is up (an error box at the end of a pass) belongs to the
 // application too: the task bar keeps its one entry, which leads to the box.
 TEST_F(FormTest, ABoxShownWithAFormUpHasNoTaskBarEntryOfItsOwn) {
@@ -282,6 +309,159 @@ class ConfigDialogTest : public FormTest {
 protected:
     TempConfig config;
 };
+
+// How a form is laid out: each control's place on the form and its font's height, the
+// client size, and the size of a button's picture.
+struct Layout {
+    std::map<std::string, RECT> places;
+    std::map<std::string, LONG> fontHeights;
+    std::map<std::string, int> textWidths;
+    SIZE client{};
+    SIZE window{};
+    SIZE picture{};
+};
+
+BOOL CALLBACK noteControl(HWND window, LPARAM layoutPointer) {
+    auto& layout = *reinterpret_cast<std::pair<HWND, Layout*>*>(layoutPointer);
+    const std::string name = controlName(window);
+    if (name.empty())
+        return TRUE;
+    RECT place{};
+    ::GetWindowRect(window, &place);
+    ::MapWindowPoints(nullptr, layout.first, reinterpret_cast<POINT*>(&place), 2);
+    layout.second->places[name] = place;
+    LOGFONTA font{};
+    ::GetObjectA(reinterpret_cast<HFONT>(::SendMessageA(window, WM_GETFONT, 0, 0)), sizeof font,
+                 &font);
+    layout.second->fontHeights[name] = font.lfHeight;
+    // The caption of a label, check box or group box in its font; edits scroll theirs.
+    char className[32] = {};
+    ::GetClassNameA(window, className, sizeof className);
+    int textWidth = 0;
+    if (::lstrcmpiA(className, "Edit") != 0) {
+        const std::string text = sentText(window);
+        HDC dc = ::GetDC(window);
+        HGDIOBJ old = ::SelectObject(dc, ::CreateFontIndirectA(&font));
+        SIZE extent{};
+        ::GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &extent);
+        ::DeleteObject(::SelectObject(dc, old));
+        ::ReleaseDC(window, dc);
+        textWidth = extent.cx;
+    }
+    layout.second->textWidths[name] = textWidth;
+    return TRUE;
+}
+
+Layout layoutOf(HWND form, HWND button) {
+    Layout layout;
+    std::pair<HWND, Layout*> search{form, &layout};
+    ::EnumChildWindows(form, noteControl, reinterpret_cast<LPARAM>(&search));
+    RECT client{};
+    ::GetClientRect(form, &client);
+    layout.client = {client.right, client.bottom};
+    RECT window{};
+    ::GetWindowRect(form, &window);
+    layout.window = {window.right - window.left, window.bottom - window.top};
+    BUTTON_IMAGELIST pictures{};
+    ::SendMessageA(button, BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&pictures));
+    int width = 0;
+    int height = 0;
+    ::ImageList_GetIconSize(pictures.himl, &width, &height);
+    layout.picture = {width, height};
+    return layout;
+}
+
+#ifndef WM_DPICHANGED
+constexpr UINT WM_DPICHANGED = 0x02E0;
+#endif
+
+// What the system sends a form dragged to a monitor of another scale: the new DPI and the
+// rectangle it suggests, the window's scaled by the same factor.
+void moveToDpi(HWND form, int from, int to) {
+    RECT window{};
+    ::GetWindowRect(form, &window);
+    RECT suggested{window.left, window.top,
+                   window.left + ::MulDiv(window.right - window.left, to, from),
+                   window.top + ::MulDiv(window.bottom - window.top, to, from)};
+    ::SendMessageA(form, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+    platform::processMessages();
+}
+
+// On a monitor of another scale every control of a shown form has the place, font and
+// picture (of button, if given) of that DPI, fitted again to its text, and the form the size
+// they need; back on the first, everything is as it was.
+void checkLayoutForOtherScales(HWND form, HWND button) {
+    const int dpi = scaled(96);
+    const Layout start = layoutOf(form, button);
+    ASSERT_GE(start.places.size(), 5u);
+    if (button != nullptr) {
+        ASSERT_EQ(start.picture.cx, scaled(16));
+    }
+
+    for (const int to : {dpi * 3 / 2, dpi * 2}) {
+        SCOPED_TRACE(to);
+        moveToDpi(form, dpi, to);
+        const Layout moved = layoutOf(form, button);
+        const auto at = [&](int pixels) { return ::MulDiv(pixels, to, dpi); };
+        EXPECT_EQ(moved.picture.cx, at(start.picture.cx));
+        EXPECT_EQ(moved.picture.cy, at(start.picture.cy));
+        for (const auto& [name, place] : start.places) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(moved.fontHeights.at(name), at(start.fontHeights.at(name)));
+            const RECT& now = moved.places.at(name);
+            // Fonts do not grow exactly with the DPI: fitted to their texts, controls may be
+            // a little wider, and those after them a little farther along, than scaled.
+            const int width = at(place.right - place.left);
+            EXPECT_NEAR(now.left, at(place.left), 2 + width / 10);
+            EXPECT_NEAR(now.top, at(place.top), 2);
+            EXPECT_NEAR(now.right - now.left, width, 2 + width / 10);
+            EXPECT_NEAR(now.bottom - now.top, at(place.bottom - place.top), 2);
+            EXPECT_LE(now.right, moved.client.cx) << "inside the form";
+            EXPECT_GE(now.right - now.left, moved.textWidths.at(name)) << "its caption is cut";
+        }
+        EXPECT_NEAR(moved.client.cx, at(start.client.cx), 2 + at(start.client.cx) / 10);
+        // The height the form was given: its client area's, or the whole window's (the
+        // updater's), whose frame Wine draws at the system's DPI. Unless the screen is too
+        // small for it: the system keeps a window within the screen.
+        if (moved.window.cy < ::GetSystemMetrics(SM_CYMAXTRACK)) {
+            EXPECT_TRUE(std::abs(moved.client.cy - at(start.client.cy)) <= 2 ||
+                        std::abs(moved.window.cy - at(start.window.cy)) <= 2)
+                << "client " << moved.client.cy << ", window " << moved.window.cy;
+        }
+        moveToDpi(form, to, dpi);
+        const Layout back = layoutOf(form, button);
+        EXPECT_EQ(back.fontHeights, start.fontHeights);
+        EXPECT_EQ(back.client.cx, start.client.cx);
+        EXPECT_EQ(back.client.cy, start.client.cy);
+        EXPECT_EQ(back.window.cx, start.window.cx);
+        EXPECT_EQ(back.window.cy, start.window.cy);
+        EXPECT_EQ(back.picture.cx, start.picture.cx);
+        for (const auto& [name, place] : start.places) {
+            SCOPED_TRACE(name);
+            const RECT& now = back.places.at(name);
+            EXPECT_EQ(std::make_tuple(now.left, now.top, now.right, now.bottom),
+                      std::make_tuple(place.left, place.top, place.right, place.bottom));
+        }
+    }
+}
+
+TEST_F(ConfigDialogTest, MovedToAMonitorOfAnotherScaleTheFormIsLaidOutAgainForIt) {
+    zvuconf::TForm1 form;
+    form.Show();
+    platform::processMessages();
+    // The Close button's picture is the library's, in every program (Save's is zvuconf's).
+    checkLayoutForOtherScales(form.Handle(), form.BitBtn1->Handle());
+}
+
+TEST_F(ConfigDialogTest, TheUpdatersWindowIsLaidOutAgainForAnotherScaleToo) {
+    zvupdate::TForm1 form(platform::systemClock(), zvupdate::TForm1::TimerStart::Stopped);
+    form.Memo1->AddLine("Zenivox Updater Started :2026/12/22 03:00:00");
+    form.Memo1->AddLine(std::string(44, '='));
+    form.Show();
+    platform::processMessages();
+    checkLayoutForOtherScales(form.Handle(), nullptr);
+    zvupdate::ResetGlobalsForTest();
+}
 
 TEST_F(ConfigDialogTest, LoadsOnActivationOnlyOnceAndTabFollowsTheDesignedOrder) {
     config.writeIni("[Settings]\r\nCommport=2\r\n");
@@ -353,25 +533,35 @@ TEST_F(ConfigDialogTest, TypingReplacesTheValueOfAnEditEnteredByKeyboard) {
     EXPECT_EQ(form.Pathprog->Text(), "6C:\\WISP\\KEPS\\");
 }
 
-TEST_F(ConfigDialogTest, EnterAndEscPressNothingAltLettersPressTheirButtons) {
+TEST_F(ConfigDialogTest, EnterPressesTheFocusedButtonEscNothingAltLettersTheirButtons) {
     zvuconf::TForm1 form;
     int saves = 0;
     form.BitBtn2->OnClick = [&](vcl::TObject*) { ++saves; };
     form.Show();
     platform::processMessages();
 
-    for (HWND focus : {form.Commport->Handle(), form.BitBtn2->Handle()}) {
+    for (HWND focus : {form.Commport->Handle(), form.Rom->Handle()}) {
         ::SetFocus(focus);
         postKey(focus, VK_RETURN);
         postKey(focus, VK_ESCAPE);
     }
+    ::SetFocus(form.BitBtn1->Handle());
+    postKey(form.BitBtn1->Handle(), VK_ESCAPE);
+    ::SetFocus(form.BitBtn2->Handle());
+    postKey(form.BitBtn2->Handle(), VK_ESCAPE);
     EXPECT_EQ(saves, 0);
     EXPECT_TRUE(form.Visible());
 
+    postKey(form.BitBtn2->Handle(), VK_RETURN);
+    EXPECT_EQ(saves, 1) << "Enter presses the focused button";
+    // A held key repeats its key-down: the button is pressed once.
+    ::PostMessageA(form.BitBtn2->Handle(), WM_KEYDOWN, VK_RETURN, 1 | (1 << 30));
+    platform::processMessages();
+    EXPECT_EQ(saves, 1);
     postKey(form.BitBtn2->Handle(), VK_SPACE);
-    EXPECT_EQ(saves, 1) << "the space bar presses the focused button";
+    EXPECT_EQ(saves, 2) << "the space bar presses the focused button";
     postAltLetter(form.Commport->Handle(), 's');
-    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(saves, 3);
     postAltLetter(form.Commport->Handle(), 'c');
     EXPECT_FALSE(form.Visible());
     EXPECT_EQ(platform::requestedExitCode(), 0) << "the dialog is the main form";

@@ -6,18 +6,23 @@
 #include "box_transcript.h"
 #include "child_process.h"
 #include "config_dir.h"
+#include "program_windows.h"
 #include "settings_bytes.h"
 #include "temp_config.h"
+#include "user_hints.h"
 #include "version.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zvu::test {
@@ -224,6 +229,74 @@ TEST(WinCommandLine, StartedFromAConsoleWritesOnIt) {
     EXPECT_NE(shown.find(kProbe + " (zvu) " ZVU_VERSION "\n"), std::string::npos) << shown;
 }
 
+// The console launcher (zvu_glue_probe.com beside the probe): what cmd starts when the name
+// is typed. It gives the program every argument as typed, its handles, and ends with its
+// exit code once the program has ended.
+TEST(ConsoleLauncher, PassesTheArgumentsAsTypedAndEndsWithTheProgramsCode) {
+    const auto launcher = [](const std::string& arguments) {
+        return '"' + besideThisProgram(kProbe + ".com") + "\" " + arguments;
+    };
+    const struct {
+        std::string arguments;
+        DWORD exitCode;
+        std::string output;
+        std::string error;
+    } cases[] = {
+        {"--version", 0, kProbe + " (zvu) " ZVU_VERSION "\r\n", ""},
+        {"\"two  words\" --help", 64, "",
+         kProbe + ": unknown option 'two  words'\r\nTry '" + kProbe +
+             " --help' for more information.\r\n"},
+        {"\"say \\\"hi\\\"\"", 64, "",
+         kProbe + ": unknown option 'say \"hi\"'\r\nTry '" + kProbe +
+             " --help' for more information.\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        ChildProcess probe(launcher(c.arguments), ChildProcess::Streams::Pipes);
+        ASSERT_TRUE(probe.started()) << "error " << probe.startError();
+        ASSERT_TRUE(probe.wait(20000)) << "it did not end by itself";
+        EXPECT_EQ(probe.exitCode(), c.exitCode);
+        EXPECT_EQ(probe.output(), c.output);
+        EXPECT_EQ(probe.error(), c.error);
+    }
+
+    // A launcher with no program beside it says which one it could not start.
+    ChildProcess missing('"' + besideThisProgram("zvu_missing.com") + "\" --version",
+                         ChildProcess::Streams::Pipes);
+    ASSERT_TRUE(missing.wait(20000));
+    EXPECT_EQ(missing.exitCode(), 127u);
+    EXPECT_EQ(missing.output(), "");
+    const std::string error = missing.error();
+    const std::string expected =
+        "zvu_missing: cannot start " + besideThisProgram("zvu_missing.exe") + ": ";
+    EXPECT_EQ(error.substr(0, expected.size()), expected) << error;
+}
+
+// Typed in cmd: the console waits for the launcher, which the program's lines reach on that
+// console before it ends.
+TEST(ConsoleLauncher, StartedFromAConsoleTheProgramWritesOnItBeforeTheLauncherEnds) {
+    ::FreeConsole();
+    ASSERT_TRUE(::AllocConsole()) << ::GetLastError();
+    const HANDLE console =
+        ::CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD exitCode = STILL_ACTIVE;
+    std::string shownAtEnd;
+    {
+        ChildProcess launcher('"' + besideThisProgram(kProbe + ".com") + "\" --version",
+                              ChildProcess::Streams::Console);
+        ASSERT_TRUE(launcher.started()) << "error " << launcher.startError();
+        EXPECT_TRUE(launcher.wait(20000)) << "it did not end by itself";
+        shownAtEnd = consoleText(console);
+        exitCode = launcher.exitCode();
+    }
+    ::CloseHandle(console);
+    ::FreeConsole();
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_NE(shownAtEnd.find(kProbe + " (zvu) " ZVU_VERSION "\n"), std::string::npos)
+        << shownAtEnd;
+}
+
 } // namespace
 } // namespace zvu::test
 
@@ -320,14 +393,91 @@ TEST_F(UpdaterProgram, QuestionsAndMistakesAnswerAndEndWithoutAPass) {
             EXPECT_LE(line.size(), 79u) << line;
         }
     }
-    for (const char* says : {"  --unattended  ", "/? is the same as --help", "start /wait",
+    for (const char* says : {"  --unattended  ", "/? is the same as --help", "zvupdate.com",
                              "  2    Freq.dat", "  3    the pass completed, but"})
         EXPECT_NE(help.find(says), std::string::npos) << says;
+}
+
+// The system's serial device map holding the ports given, and only those, while it lives
+// (the tests that run programs take turns, so no other test reads it meanwhile).
+class SerialDeviceMap {
+public:
+    explicit SerialDeviceMap(const std::vector<std::string>& ports) {
+        ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key,
+                          nullptr);
+        for (DWORD index = 0;; ++index) {
+            char name[256];
+            DWORD nameSize = sizeof name;
+            char data[256] = {};
+            DWORD dataSize = sizeof data - 1;
+            if (::RegEnumValueA(m_key, index, name, &nameSize, nullptr, nullptr,
+                                reinterpret_cast<BYTE*>(data), &dataSize) != ERROR_SUCCESS)
+                break;
+            m_saved.emplace_back(name, data);
+        }
+        clear();
+        for (std::size_t i = 0; i < ports.size(); ++i)
+            set("\\Device\\zvuTest" + std::to_string(i), ports[i]);
+    }
+    ~SerialDeviceMap() {
+        clear();
+        for (const auto& [name, port] : m_saved)
+            set(name, port);
+        ::RegCloseKey(m_key);
+    }
+    SerialDeviceMap(const SerialDeviceMap&) = delete;
+    SerialDeviceMap& operator=(const SerialDeviceMap&) = delete;
+
+private:
+    static constexpr const char* kKey = "HARDWARE\\DEVICEMAP\\SERIALCOMM";
+    void clear() {
+        char name[256];
+        DWORD nameSize = sizeof name;
+        while (::RegEnumValueA(m_key, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr) ==
+               ERROR_SUCCESS) {
+            ::RegDeleteValueA(m_key, name);
+            nameSize = sizeof name;
+        }
+    }
+    void set(const std::string& name, const std::string& port) {
+        ::RegSetValueExA(m_key, name.c_str(), 0, REG_SZ,
+                         reinterpret_cast<const BYTE*>(port.c_str()),
+                         static_cast<DWORD>(port.size() + 1));
+    }
+    HKEY m_key = nullptr;
+    std::vector<std::pair<std::string, std::string>> m_saved;
+};
+
+// A port that is not there: the ports this computer has, in their numbers' order, or that it
+// has none, and where Windows lists them.
+TEST(WinPortHint, NamesThePortsOfTheSystemsDeviceMapAndWhereToLook) {
+    const std::string where = ": Device Manager lists them under Ports (COM & LPT)";
+    const struct {
+        std::vector<std::string> map;
+        int port;
+        std::string hint;
+    } cases[] = {
+        {{"COM11", "COM3", "COM4"},
+         9,
+         "COM9 is not a port of this computer, which has COM3, COM4 and COM11" + where},
+        {{"COM1"}, 2, "COM2 is not a port of this computer, which has COM1" + where},
+        {{},
+         2,
+         "this computer has no COM port now: plug in the box's adapter; Device Manager "
+         "lists them under Ports (COM & LPT)"},
+        {{"COM1", "COM3"}, 3, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        const SerialDeviceMap map(c.map);
+        EXPECT_EQ(platform::availablePortsHint(c.port), c.hint);
+    }
 }
 
 // Task Scheduler's runs: no box waits, whatever goes wrong, and the exit code says how the
 // pass ended. Started with handles, the lines go to them.
 TEST_F(UpdaterProgram, UnattendedRunsShowNoBoxAndEndWithTheCodeOfTheOutcome) {
+    const SerialDeviceMap map({"COM1", "COM3"});
     const std::string missingFrequencies =
         "Error: Can t Find Freq.dat file in " + elements.string() + "\\\r\n";
     const struct {
@@ -349,7 +499,15 @@ TEST_F(UpdaterProgram, UnattendedRunsShowNoBoxAndEndWithTheCodeOfTheOutcome) {
         fs::remove(elements / "ZVU.LOG");
         ChildProcess updater(updaterCommand("--unattended"), ChildProcess::Streams::Pipes);
         ASSERT_TRUE(updater.started()) << "error " << updater.startError();
-        if (!updater.wait(60'000)) {
+        // Someone logged on sees nothing of it: the main window stays up for the whole run,
+        // the monitor while the upload tries its port.
+        std::set<std::string> shown;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!updater.wait(20) && std::chrono::steady_clock::now() < deadline)
+            for (const std::string& caption : visibleWindowsOfProcess(updater.id()))
+                shown.insert(caption);
+        EXPECT_TRUE(shown.empty()) << ::testing::PrintToString(shown);
+        if (!updater.wait(0)) {
             const auto box = waitForBoxOfProcess(updater.id(), std::chrono::milliseconds(500));
             FAIL() << "still running; " << (box ? "a box waits: " + box->text : "no box");
         }
@@ -365,14 +523,62 @@ TEST_F(UpdaterProgram, UnattendedRunsShowNoBoxAndEndWithTheCodeOfTheOutcome) {
             EXPECT_EQ(log[2], "Freq.Dat file NOT FOUND, Program aborted");
             continue;
         }
-        // Both device steps fail, each with its line, in the log and on standard error.
-        ASSERT_EQ(errors.size(), 2u) << error;
+        // Both device steps fail, each with its line, in the log and on standard error, and
+        // with the ports there are.
+        ASSERT_EQ(errors.size(), 4u) << error;
         EXPECT_EQ(errors[0].rfind("Error opening COM9: ", 0), 0u) << errors[0];
-        EXPECT_EQ(errors[1], errors[0]);
+        EXPECT_EQ(errors[1], "zvupdate: hint: COM9 is not a port of this computer, which has "
+                             "COM1 and COM3: Device Manager lists them under Ports (COM & LPT)");
+        EXPECT_EQ(errors[2], errors[0]);
+        EXPECT_EQ(errors[3], errors[1]);
         EXPECT_EQ(log, crLfLines(readFile(elements / "ZVU.LOG")));
         ASSERT_EQ(log.size(), 8u) << output;
         EXPECT_EQ(log[4], errors[0]);
     }
+}
+
+// This test's own answer to a Ctrl-C it makes on its console: it lives on.
+BOOL WINAPI outlastCtrlC(DWORD event) {
+    return event == CTRL_C_EVENT ? TRUE : FALSE;
+}
+
+// Typed in cmd, the pass runs on that console: Ctrl-C there stops it before its first device
+// step, with the code a shell gives an interrupt, and writes no log. (Wine sends no
+// Ctrl-Break and no event to one process group; a Ctrl-C to the whole console, as typing it
+// makes, it does.)
+TEST_F(UpdaterProgram, CtrlCInTheConsoleItWasTypedInStopsThePass) {
+    writeSettings("9");
+    std::string launcher = windowsPathOf(ZVUPDATE_PATH);
+    launcher.replace(launcher.size() - 4, 4, ".com");
+    ::FreeConsole();
+    ASSERT_TRUE(::AllocConsole()) << ::GetLastError();
+    ::SetConsoleCtrlHandler(outlastCtrlC, TRUE);
+    const HANDLE console =
+        ::CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD exitCode = STILL_ACTIVE;
+    bool sent = false;
+    std::string shown;
+    {
+        ChildProcess updater('"' + launcher + "\" --unattended", ChildProcess::Streams::Console);
+        ASSERT_TRUE(updater.started()) << "error " << updater.startError();
+        // Its first log line: the program is up and on the console, its pass 3 s away.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((shown = consoleText(console)).find("Zenivox Updater Started") ==
+                   std::string::npos &&
+               std::chrono::steady_clock::now() < deadline && !updater.wait(20)) {
+        }
+        sent = ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != FALSE;
+        if (updater.wait(20000))
+            exitCode = updater.exitCode();
+        shown = consoleText(console);
+    }
+    ::CloseHandle(console);
+    ::FreeConsole();
+    ::SetConsoleCtrlHandler(outlastCtrlC, FALSE);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(exitCode, 130u) << shown;
+    EXPECT_FALSE(passRan()) << shown;
 }
 
 } // namespace

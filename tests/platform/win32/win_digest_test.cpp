@@ -1,0 +1,19 @@
+// Covers: platform/win32/digest.cpp, platform/digest.cpp
+// SHA-256 by the system (CNG, bcrypt.dll) against the standard's published examples.
+#include "digest.h"
+#include "sha256_vectors.h"
+
+#include <gtest/gtest.h>
+
+namespace zvu::test {
+namespace {
+
+TEST(WinDigest, Sha256GivesThePublishedDigests) {
+    for (const Sha256Vector& vector : publishedSha256Vectors()) {
+        SCOPED_TRACE(vector.what);
+        EXPECT_EQ(platform::sha256Hex(vector.message), vector.digest);
+    }
+}
+
+} // namespace
+} // namespace zvu::test
