@@ -2,12 +2,9 @@
 
 #include "fetch_settings.h"
 #include "printable_text.h"
+#include "version.h"
 
 #include <string_view>
-
-#ifndef ZVU_VERSION
-#error "ZVU_VERSION must be defined by the build"
-#endif
 
 namespace zvu::fetch {
 

@@ -2,13 +2,10 @@
 
 #include "command_line_platform.h"
 #include "config_dir.h"
+#include "version.h"
 
 #include <algorithm>
 #include <string_view>
-
-#ifndef ZVU_VERSION
-#error "ZVU_VERSION must be defined by the build"
-#endif
 
 namespace zvu::platform {
 
