@@ -39,10 +39,6 @@ if(ZVU_DEBIAN_PACKAGE)
     install(FILES ${zvu_deb_dir}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
-# qt_standard_project_setup() gives installed programs an $ORIGIN RUNPATH for libraries
-# installed beside them. Ours link only libraries from the system's own directories.
-set_target_properties(zvupdate zvuconf zvufetch zvbox PROPERTIES INSTALL_RPATH "")
-
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [[
 zvupdate keeps a Zenivox satellite-tracking box fed over a serial line: each

@@ -7,9 +7,6 @@ enable_language(RC)
 
 set(ZVU_WINDOWS_RESOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/../data/windows)
 set(ZVU_RC_GENERATED_DIR ${CMAKE_BINARY_DIR}/windows-resources)
-string(REPLACE "." ";" zvu_version_parts "${PROJECT_VERSION}.0.0.0")
-list(SUBLIST zvu_version_parts 0 4 zvu_version_parts)
-list(JOIN zvu_version_parts "," zvu_version_numbers)
 # The maker and product every program and the installer name (cmake/WindowsInstaller.cmake
 # takes them from here too), and the copyright line of the licence in data/copyright.
 set(ZVU_WINDOWS_COMPANY "The zvu developers")
@@ -21,10 +18,8 @@ string(REGEX REPLACE "^Copyright: " "Copyright (C) " ZVU_WINDOWS_COPYRIGHT
 if(NOT ZVU_WINDOWS_COPYRIGHT MATCHES "^Copyright \\(C\\) [0-9]")
     message(FATAL_ERROR "data/copyright: no 'Copyright: <year> <holder>' line")
 endif()
-file(CONFIGURE OUTPUT ${ZVU_RC_GENERATED_DIR}/zvu_rc_version.h
+file(CONFIGURE OUTPUT ${ZVU_RC_GENERATED_DIR}/zvu_rc_names.h
     CONTENT [[
-#define ZVU_RC_VERSION_NUMBERS ${zvu_version_numbers}
-#define ZVU_RC_VERSION_TEXT "${PROJECT_VERSION}"
 #define ZVU_RC_COMPANY "${ZVU_WINDOWS_COMPANY}"
 #define ZVU_RC_PRODUCT "${ZVU_WINDOWS_PRODUCT}"
 #define ZVU_RC_COPYRIGHT "${ZVU_WINDOWS_COPYRIGHT}"
@@ -35,7 +30,8 @@ function(zvu_add_windows_resources target rc_file)
     # windres looks for the icons and the manifest in its include directories too.
     target_include_directories(${target} PRIVATE
         $<$<COMPILE_LANGUAGE:RC>:${ZVU_WINDOWS_RESOURCE_DIR}>
-        $<$<COMPILE_LANGUAGE:RC>:${ZVU_RC_GENERATED_DIR}>)
+        $<$<COMPILE_LANGUAGE:RC>:${ZVU_RC_GENERATED_DIR}>
+        $<$<COMPILE_LANGUAGE:RC>:${CMAKE_BINARY_DIR}/generated>)
     set_property(SOURCE ${rc_file} APPEND PROPERTY OBJECT_DEPENDS
         ${ZVU_WINDOWS_RESOURCE_DIR}/program.rci)
 endfunction()

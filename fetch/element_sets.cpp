@@ -28,12 +28,8 @@ std::string_view withoutTrailingBlanks(std::string_view text) {
     return text;
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 bool looksLikeElementLine(std::string_view line) {
-    return startsWith(line, "1 ") || startsWith(line, "2 ");
+    return line.starts_with("1 ") || line.starts_with("2 ");
 }
 
 // The lines of a text, each without its line end (LF or CR LF) and trailing blanks, read as
@@ -98,7 +94,7 @@ struct NameCheck {
 // One public source marks name lines with "0 " (its three-line form); a name never starts so,
 // unless what follows would read as an element line.
 std::string_view withoutThreeLineMark(std::string_view name) {
-    while (startsWith(name, "0 ")) {
+    while (name.starts_with("0 ")) {
         const std::string_view rest = platform::trimmedBlanks(name.substr(2));
         if (looksLikeElementLine(rest))
             break;
@@ -221,7 +217,7 @@ std::optional<std::string> nameLineFault(std::string_view name) {
     if (name.size() > kNameLength)
         return "a name has at most " + std::to_string(kNameLength) + " characters, not " +
                std::to_string(name.size());
-    if (looksLikeElementLine(name) || startsWith(name, "0 "))
+    if (looksLikeElementLine(name) || name.starts_with("0 "))
         return std::string("a name starting with \"")
             .append(name.substr(0, 2))
             .append("\" would not read back as a name");
@@ -253,9 +249,9 @@ void readSets(std::string_view text, std::int64_t now, ParsedSets& findings, Tak
         const std::string_view line = *current;
         const std::string_view* next = lines.at(1);
         const bool nameLine =
-            !line.empty() && !looksLikeElementLine(line) && next && startsWith(*next, "1 ");
+            !line.empty() && !looksLikeElementLine(line) && next && next->starts_with("1 ");
         if (!nameLine) {
-            if (startsWith(line, "1 ") && next && startsWith(*next, "2 ")) {
+            if (line.starts_with("1 ") && next && next->starts_with("2 ")) {
                 ++findings.namelessSets;
                 lines.skip(2);
                 continue;
@@ -274,7 +270,7 @@ void readSets(std::string_view text, std::int64_t now, ParsedSets& findings, Tak
         const std::string_view* third = lines.at(2);
         const std::string_view* fourth = lines.at(3);
         const bool nextIsName =
-            third && fourth && !looksLikeElementLine(*third) && startsWith(*fourth, "1 ");
+            third && fourth && !looksLikeElementLine(*third) && fourth->starts_with("1 ");
         const bool hasLine2 = third && !third->empty() && !nextIsName;
         set.line2 = hasLine2 ? *third : std::string_view();
         lines.skip(hasLine2 ? 3 : 2);

@@ -4,6 +4,7 @@
 #include "fetch_settings.h"
 #include "printable_text.h"
 #include "settings_names.h"
+#include "version.h"
 
 namespace zvu::fetch {
 

@@ -14,14 +14,11 @@
 #include "set_merge.h"
 #include "text_file.h"
 #include "upload_time.h"
+#include "version.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <unordered_set>
-
-#ifndef ZVU_VERSION
-#error "ZVU_VERSION must be defined by the build"
-#endif
 
 namespace zvu::fetch {
 

@@ -8,10 +8,11 @@ build="${1:?usage: $0 <fuzz build dir>}"
 status=0
 checked=0
 while IFS= read -r -d '' library; do
-    # Objects without code (a header-only unit) have nothing to instrument. nm -A names
-    # each symbol "library:member:address type name".
-    code="$(nm -A --defined-only "$library" 2>/dev/null | awk '$2 ~ /^[Tt]$/' | cut -d: -f2 |
-        sort -u)"
+    # Objects without code (a header-only unit, a file of compile-time checks) have nothing
+    # to instrument; the constructor a sanitizer adds to every object is none of its code.
+    # nm -A names each symbol "library:member:address type name".
+    code="$(nm -A --defined-only "$library" 2>/dev/null |
+        awk '$2 ~ /^[Tt]$/ && $3 !~ /\.module_[cd]tor$/' | cut -d: -f2 | sort -u)"
     covered="$({ nm -A "$library" 2>/dev/null || true; } |
         { grep -E '__sanitizer_cov|__sancov' || true; } | cut -d: -f2 | sort -u)"
     missing="$(comm -23 <(printf '%s\n' "$code") <(printf '%s\n' "$covered") | grep . || true)"

@@ -1,12 +1,9 @@
 #include "command_line.h"
 
 #include "config_dir.h"
+#include "version.h"
 
 #include <algorithm>
-
-#ifndef ZVU_VERSION
-#error "ZVU_VERSION must be defined by the build"
-#endif
 
 namespace zvu::platform {
 

@@ -50,8 +50,8 @@ public:
     const SystemError& lastError() const { return m_lastError; }
 
     // How many bytes the driver still holds to send on the descriptor; nothing when it cannot
-    // tell. TIOCOUTQ unless replaced: a pseudo-terminal always says 0, so a test stands in a
-    // line that drains slowly or never.
+    // tell. TIOCOUTQ (on Windows ClearCommError's count) unless replaced: a pseudo-terminal
+    // always says 0, so a test stands in a line that drains slowly or never.
     using OutputQueueQuery = std::function<std::optional<std::size_t>(int fd)>;
     void setOutputQueueQuery(OutputQueueQuery query);
 

@@ -29,26 +29,18 @@ if [ "$arch" != "$host_arch" ]; then
     esac
 fi
 
-failures=0
-fail() {
-    echo "check-deb: FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-pass() { echo "check-deb: ok: $*"; }
+# shellcheck source=lib.sh
+. "$top/scripts/lib.sh"
 
+zvu_checks_begin check-deb
 work="$(mktemp -d "${TMPDIR:-/tmp}/zvu-check-deb-XXXXXX")"
 chmod 755 "$work" # the unprivileged runs below read the package and write their home here
 installed_here=""
-cleanup() {
-    set +e
+zvu_tidy() {
     if [ -n "$installed_here" ]; then
         dpkg_locked -r "zvu:$arch" >/dev/null
     fi
-    rm -rf "$work"
 }
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
 
 # dpkg waits for no one: when another installation holds its lock, try again for a while.
 dpkg_locked() {
@@ -330,8 +322,4 @@ install_check() {
 }
 install_check
 
-if [ $failures -ne 0 ]; then
-    echo "check-deb: $failures check(s) failed" >&2
-    exit 1
-fi
-echo "check-deb: the package passed every check"
+zvu_checks_end "the package passed every check"

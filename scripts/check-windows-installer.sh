@@ -20,27 +20,19 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$top/scripts/wine-session.sh"
 pass_bound=240 # seconds; a pass with the sample files takes about 45
 
-failures=0
-fail() {
-    echo "check-windows-installer: FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-pass() { echo "check-windows-installer: ok: $*"; }
+# shellcheck source=lib.sh
+. "$top/scripts/lib.sh"
 
+zvu_checks_begin check-windows-installer
 work="$(mktemp -d "${TMPDIR:-/tmp}/zvu-check-setup-XXXXXX")"
 box_pid=""
-cleanup() {
-    set +e
+zvu_tidy() {
     if [ -n "$box_pid" ]; then
         kill "$box_pid" 2>/dev/null
         wait "$box_pid" 2>/dev/null
     fi
     zvu_wine_stop
-    rm -rf "$work"
 }
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
 
 # --- The installer and the box ---------------------------------------------------------------
 # The build goes on showing; its last line is the installer's path.
@@ -485,8 +477,4 @@ else
     fail "[pages] no entry in Apps & features after the install through the pages"
 fi
 
-if [ $failures -ne 0 ]; then
-    echo "check-windows-installer: $failures check(s) failed" >&2
-    exit 1
-fi
-echo "check-windows-installer: the installer passed every check"
+zvu_checks_end "the installer passed every check"

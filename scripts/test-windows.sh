@@ -83,8 +83,8 @@ ln -sfn "$(head -n 1 "$box_ready")" "$WINEPREFIX/dosdevices/com$box_port"
 # The element source lives no longer than this run (nor past an hour if the run hangs).
 source_ready="$build/host/zvsource.ready"
 rm -f "$source_ready"
-python3 "$top/tools/zvsource/zvsource.py" --root "$top/tests/windows/http_source/root" \
-    --routes "$top/tests/windows/http_source/routes.json" --ready-file "$source_ready" \
+python3 "$top/tools/zvsource/zvsource.py" --root "$top/tests/platform/win32/http_source/root" \
+    --routes "$top/tests/platform/win32/http_source/routes.json" --ready-file "$source_ready" \
     --log "$build/host/zvsource.log" --parent-pid $$ --max-seconds 3600 &
 source_pid=$!
 for _ in $(seq 200); do
@@ -123,9 +123,10 @@ printf '{"/down": {"status": 302, "redirect": "%s/a.txt"}}\n' "$source_url" >"$t
 declare -A tls_url
 for name in server expired self; do
     rm -f "$tls/$name.ready"
-    python3 "$top/tools/zvsource/zvsource.py" --root "$top/tests/windows/http_source/root" \
-        --routes "$tls/routes.json" --ready-file "$tls/$name.ready" --parent-pid $$ \
-        --max-seconds 3600 --tls-cert "$tls/$name.pem" --tls-key "$tls/$name.key" &
+    python3 "$top/tools/zvsource/zvsource.py" \
+        --root "$top/tests/platform/win32/http_source/root" --routes "$tls/routes.json" \
+        --ready-file "$tls/$name.ready" --parent-pid $$ --max-seconds 3600 \
+        --tls-cert "$tls/$name.pem" --tls-key "$tls/$name.key" &
     tls_pids+=($!)
     for _ in $(seq 200); do
         [ -s "$tls/$name.ready" ] && break

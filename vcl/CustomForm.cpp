@@ -49,6 +49,23 @@ void CustomForm::SetClientHeight(int height) {
     ApplySize();
 }
 
+void CustomForm::FitToText() {
+    // Placing the controls changes no text: a call it causes has nothing new to fit.
+    if (m_fitting || !CanFitToText())
+        return;
+    m_fitting = true;
+    std::vector<FitBox> boxes = DesignedControls();
+    const int designed = DesignedClientWidth();
+    // The room kept between a control that grew and the next, and to the edge it passed.
+    const int width = fitToText(boxes, designed, DesignToPixels(4));
+    PlaceControls(boxes);
+    m_fitting = false;
+    if (width - designed != m_extraWidth) {
+        m_extraWidth = width - designed;
+        ApplySize();
+    }
+}
+
 void CustomForm::BecomeActiveForm() {
     if (s_activeForm == this)
         return;

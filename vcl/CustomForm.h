@@ -2,12 +2,14 @@
 
 #include "CaptionState.h"
 #include "Events.h"
+#include "FitLayout.h"
 #include "FormSize.h"
 #include "TWinControl.h"
 #include "VclTypes.h"
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace zvu::vcl {
 
@@ -46,8 +48,9 @@ public:
     // Fits the controls to their texts in the fonts in use: a control whose text is wider
     // than designed grows, pushing those to its right along, and the form grows with them
     // where they pass its edge. Where every text fits, everything stays as designed. The
-    // controls call it when their texts, fonts or places change.
-    virtual void FitToText() = 0;
+    // controls call it when their texts, fonts or places change; while it places them, or
+    // where the backend cannot fit, it does nothing.
+    void FitToText();
 
     // The first form made while there was none, while it lives.
     static TForm* MainForm() { return s_mainForm; }
@@ -73,7 +76,23 @@ protected:
 
     // The frame (border style or icons) changed; the backend also applies the size again.
     virtual void ApplyFrame() = 0;
+    // Applies the size given, its client width widened by ExtraWidth().
     virtual void ApplySize() = 0;
+
+    // What fitting the controls to their texts added to the designed client width.
+    int ExtraWidth() const { return m_extraWidth; }
+
+    // The backend's part of FitToText. Whether fitting is worth it now (it measures texts in
+    // fonts, which only a window on a screen has).
+    virtual bool CanFitToText() const = 0;
+    // The form's controls as designed, in the backend's pixels, with what their texts need.
+    virtual std::vector<FitBox> DesignedControls() = 0;
+    // The client width the form was designed with, in the backend's pixels.
+    virtual int DesignedClientWidth() const = 0;
+    // Design pixels (96 dpi) in the backend's.
+    virtual int DesignToPixels(int designPixels) const = 0;
+    // Gives the controls the places of boxes, which DesignedControls made.
+    virtual void PlaceControls(const std::vector<FitBox>& boxes) = 0;
 
     // The form became the application's active form: OnActivate, unless it already was.
     void BecomeActiveForm();
@@ -92,6 +111,8 @@ private:
     TBorderIcons m_borderIcons;
     TPosition m_position = TPosition::poDesigned;
     FormSize m_size;
+    int m_extraWidth = 0;
+    bool m_fitting = false;
 };
 
 } // namespace zvu::vcl

@@ -1,10 +1,7 @@
 // The HTTP module's entry: the libcurl client (posix/http_client.cpp) for the program that
 // loads it. Everything else in the module is hidden.
 #include "http_module.h"
-
-#ifndef ZVU_VERSION
-#error "ZVU_VERSION must be defined by the build"
-#endif
+#include "version.h"
 
 extern "C" __attribute__((visibility("default"))) const zvu::platform::HttpModule*
 zvu_http_module() {

@@ -4,6 +4,7 @@
 // the copy itself.
 #include "http_client.h"
 #include "http_module.h"
+#include "version.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -13,9 +14,6 @@
 #include <string>
 #include <vector>
 
-#ifndef ZVU_VERSION
-#error "ZVU_VERSION must be defined by the build"
-#endif
 #ifndef ZVU_HTTP_MODULE_NAME
 #error "ZVU_HTTP_MODULE_NAME must be defined by the build"
 #endif

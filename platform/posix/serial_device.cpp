@@ -194,31 +194,6 @@ void watchModemLinesForTest(ModemLineWatch watch) {
     modemLineWatch = watch;
 }
 
-SerialDevice::~SerialDevice() {
-    close();
-}
-
-SerialDevice::SerialDevice(SerialDevice&& other) noexcept
-    : m_fd(std::move(other.m_fd)), m_baud(std::exchange(other.m_baud, 0)),
-      m_path(std::move(other.m_path)), m_lastError(std::move(other.m_lastError)),
-      m_outputQueue(std::move(other.m_outputQueue)) {}
-
-SerialDevice& SerialDevice::operator=(SerialDevice&& other) noexcept {
-    if (this != &other) {
-        close();
-        m_fd = std::move(other.m_fd);
-        m_baud = std::exchange(other.m_baud, 0);
-        m_path = std::move(other.m_path);
-        m_lastError = std::move(other.m_lastError);
-        m_outputQueue = std::move(other.m_outputQueue);
-    }
-    return *this;
-}
-
-void SerialDevice::setOutputQueueQuery(OutputQueueQuery query) {
-    m_outputQueue = std::move(query);
-}
-
 void releasePortsOnStop() {
     for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction before {};

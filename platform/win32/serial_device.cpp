@@ -10,8 +10,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
-#include <utility>
 
 namespace zvu::platform {
 
@@ -63,6 +63,15 @@ std::chrono::milliseconds writeBound(std::size_t bytes, DWORD rate) {
 }
 
 ModemLineWatch modemLineWatch = nullptr;
+
+// What the driver still holds to send; nothing when it cannot tell (then nothing is waited for).
+std::optional<std::size_t> outputQueued(HANDLE port) {
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (!::ClearCommError(port, &errors, &status))
+        return std::nullopt;
+    return status.cbOutQue;
+}
 
 void changeModemLine(HANDLE port, DWORD function) {
     if (modemLineWatch != nullptr)
@@ -121,25 +130,6 @@ void releasePortsOnStop() {
     // daily run's script), when there is one.
     ::AttachConsole(ATTACH_PARENT_PROCESS);
     ::SetConsoleCtrlHandler(releaseThenStop, TRUE);
-}
-
-SerialDevice::~SerialDevice() {
-    close();
-}
-
-SerialDevice::SerialDevice(SerialDevice&& other) noexcept
-    : m_fd(std::move(other.m_fd)), m_baud(std::exchange(other.m_baud, 0)),
-      m_path(std::move(other.m_path)), m_lastError(std::move(other.m_lastError)) {}
-
-SerialDevice& SerialDevice::operator=(SerialDevice&& other) noexcept {
-    if (this != &other) {
-        close();
-        m_fd = std::move(other.m_fd);
-        m_baud = std::exchange(other.m_baud, 0);
-        m_path = std::move(other.m_path);
-        m_lastError = std::move(other.m_lastError);
-    }
-    return *this;
 }
 
 // No sharing: a second opener is refused by the system (ERROR_ACCESS_DENIED).
@@ -234,21 +224,16 @@ std::size_t SerialDevice::write(std::string_view data) {
     // write was, so a line whose far end stops reading fails here too.
     const auto drainDeadline = Clock::now() + writeBound(data.size(), rate);
     for (;;) {
-        DWORD errors = 0;
-        COMSTAT status{};
-        if (!::ClearCommError(port, &errors, &status) || status.cbOutQue == 0)
+        const std::optional<std::size_t> queued =
+            m_outputQueue ? m_outputQueue(m_fd.get()) : outputQueued(port);
+        if (!queued || *queued == 0)
             return done;
         if (Clock::now() >= drainDeadline) {
             m_lastError = SystemError{ERROR_TIMEOUT, "drain " + m_path};
-            return done - std::min<std::size_t>(done, status.cbOutQue);
+            return done - std::min(done, *queued);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-}
-
-// Windows bounds a write with the port's write time-outs, so the query is kept and not asked.
-void SerialDevice::setOutputQueueQuery(OutputQueueQuery query) {
-    m_outputQueue = std::move(query);
 }
 
 } // namespace zvu::platform

@@ -170,19 +170,21 @@ TEST(FetchCommandLine, RefusesWithOneLineAndAPointerToHelp) {
         Strings arguments;
         const char* line;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {{"--bogus"}, "zvufetch: unknown option '--bogus'"},
         {{"file.txt"}, "zvufetch: unexpected argument 'file.txt'"},
         {{"--source"}, "zvufetch: option '--source' needs a value"},
         {{"--source="}, "zvufetch: option '--source' needs a URL"},
         {{"--satellites", "7530,x"}, "zvufetch: --satellites: 'x' is not a catalogue number"},
-        {{"/?"}, "zvufetch: unexpected argument '/?'"},
         // The first refusal decides, before a later question.
         {{"--source=", "--help"}, "zvufetch: option '--source' needs a URL"},
         {{"--force=1"}, "zvufetch: unknown option '--force=1'"},
         {{"--allow-shrink=yes"}, "zvufetch: unknown option '--allow-shrink=yes'"},
         {{"--\x1b[2J"}, "zvufetch: unknown option '--\\x1b[2J'"},
     };
+    // Windows' own way of asking for help is a word like any other elsewhere.
+    if (!platform::asksForHelpTheSystemWay("/?"))
+        cases.push_back({{"/?"}, "zvufetch: unexpected argument '/?'"});
     for (const Case& c : cases) {
         const auto refusal = answer(c.arguments);
         ASSERT_TRUE(refusal.has_value()) << c.line;
@@ -194,7 +196,10 @@ TEST(FetchCommandLine, RefusesWithOneLineAndAPointerToHelp) {
 }
 
 TEST(FetchCommandLine, HelpFitsSeventyNineColumns) {
-    for (const Strings& arguments : {Strings{"--help"}, Strings{"--force", "--help", "--bogus"}}) {
+    std::vector<Strings> questions = {{"--help"}, {"--force", "--help", "--bogus"}};
+    if (platform::asksForHelpTheSystemWay("/?"))
+        questions.push_back({"--force", "/?"});
+    for (const Strings& arguments : questions) {
         const auto help = answer(arguments);
         ASSERT_TRUE(help.has_value());
         EXPECT_FALSE(help->isError);

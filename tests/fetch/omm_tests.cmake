@@ -1,5 +1,5 @@
 # The OMM readers, the conversion and catalogue numbers: toolkit-free, so the same sources are
-# also built for Windows and run under Wine (tests/windows/CMakeLists.txt).
+# also built for Windows and run under Wine (windows_omm_test).
 set(zvu_omm_test_sources
     ${CMAKE_CURRENT_LIST_DIR}/catalogue_number_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/omm_conversion_test.cpp
@@ -11,7 +11,6 @@ set(zvu_omm_test_sources
 add_library(zvu_omm_writer STATIC ${CMAKE_CURRENT_LIST_DIR}/omm_writer.cpp)
 target_include_directories(zvu_omm_writer PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(zvu_omm_writer PUBLIC zvu_fetch)
-set_target_properties(zvu_omm_writer PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 if(WIN32)
     set(zvu_omm_test windows_omm_test)
 else()

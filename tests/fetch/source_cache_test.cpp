@@ -1,10 +1,9 @@
 // Covers: fetch/source_cache.cpp, fetch/file_bytes.cpp
 // The source cache's files in the cache directory: a body and its record, checked on every
 // read, the record alone rewritten by a renewal.
+#include "file_identity.h"
 #include "source_cache.h"
 #include "temp_config.h"
-
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -119,8 +118,8 @@ TEST_F(SourceCache, ACutChangedOrUnreadableCopyIsDamaged) {
 TEST_F(SourceCache, ARenewalRewritesOnlyTheRecord) {
     answer.body = std::string(100000, 'b');
     store(answer);
-    struct stat before {};
-    ASSERT_EQ(::stat(cache.bodyFileFor(url).c_str(), &before), 0);
+    const std::optional<std::string> before = fileIdentity(cache.bodyFileFor(url));
+    ASSERT_TRUE(before.has_value());
 
     CachedAnswer loaded = *cache.load(url).answer;
     loaded.body = std::string(); // a run lets the bytes go once it has read them
@@ -129,9 +128,7 @@ TEST_F(SourceCache, ARenewalRewritesOnlyTheRecord) {
     std::string error;
     ASSERT_TRUE(cache.renew(loaded, error)) << error;
 
-    struct stat after {};
-    ASSERT_EQ(::stat(cache.bodyFileFor(url).c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino) << "the body was rewritten";
+    EXPECT_EQ(fileIdentity(cache.bodyFileFor(url)), before) << "the body was rewritten";
     const CacheLoad renewed = cache.load(url);
     ASSERT_TRUE(renewed.answer.has_value()) << renewed.damage.value_or("");
     EXPECT_EQ(renewed.answer->answeredAt, 1798234932 + 7200);

@@ -317,7 +317,9 @@ TEST(CommandLine, HelpIsLaidOutFromTheTable) {
 }
 
 TEST(CommandLine, UsageLineWrapsItsOptionsUnderTheFirst) {
-    ProgramUsage usage{.name = "prog", .description = "Does things.\n"};
+    ProgramUsage usage;
+    usage.name = "prog";
+    usage.description = "Does things.\n";
     for (const char* name : {"--first-option", "--second-option", "--third-option",
                              "--fourth-option", "--fifth-option", "--sixth-option"})
         usage.options.push_back({name, {}, "x\n"});

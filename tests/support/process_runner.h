@@ -29,12 +29,12 @@ struct ProcessOptions {
     bool errorToOutput = false;
 };
 
-// A program a test starts as a process (the Windows tests have their own, tests/windows/
-// child_process.h). Standard input and output are the test's, pipes, or (output only) a
-// file; standard error the test's, a file or the output's. The stop signals (SIGINT, SIGTERM,
-// SIGHUP) are left as a terminal or a service manager leaves them, whatever the test runner
-// ignores. One still running when the object goes is
-// killed and reaped, so no test leaves a process behind.
+// A program a test starts as a process (the Windows tests have their own,
+// tests/support/win32/child_process.h). Standard input and output are the test's, pipes, or
+// (output only) a file; standard error the test's, a file or the output's. The stop signals
+// (SIGINT, SIGTERM, SIGHUP) are left as a terminal or a service manager leaves them, whatever
+// the test runner ignores. One still running when the object goes is killed and reaped, so no
+// test leaves a process behind.
 class Process {
 public:
     using Options = ProcessOptions;

@@ -1,10 +1,11 @@
-// Covers: vcl/MemoLines.cpp, vcl/FormSize.h, vcl/DeferredWork.h, vcl/CustomTimer.cpp,
-// vcl/CustomForm.cpp, vcl/CustomBitBtn.cpp, vcl/FitLayout.cpp
+// Covers: vcl/MemoLines.cpp, vcl/WidestWord.cpp, vcl/FormSize.h, vcl/DeferredWork.h,
+// vcl/CustomTimer.cpp, vcl/CustomForm.cpp, vcl/FitLayout.cpp, vcl/CustomBitBtn.cpp
 // The control layer's rules that hold no widget, tested by themselves on the contract's
-// TObject: the lines a memo makes of text and which of them its cap drops, which size a form
-// was given last, the order deferred work is done in, when a timer runs and restarts, which
-// form is the main one, when OnActivate and OnClose are raised, what a Close button does, and
-// where a control goes when the one before it on its row grows to its text.
+// TObject: the lines a memo makes of text and which of them its cap drops, the widest word a
+// memo grows to show, which size a form was given last, the order deferred work is done in,
+// when a timer runs and restarts, which form is the main one, how a form fits its controls to
+// their texts over its backend's hooks, when OnActivate and OnClose are raised, what a Close
+// button does, and where a control goes when the one before it on its row grows to its text.
 #include "CustomBitBtn.h"
 #include "CustomForm.h"
 #include "CustomTimer.h"
@@ -12,12 +13,14 @@
 #include "FitLayout.h"
 #include "FormSize.h"
 #include "MemoLines.h"
+#include "WidestWord.h"
 #include "application.h"
 #include "memo_cap_cases.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -58,11 +61,11 @@ public:
     bool Visible() const override { return false; }
     void BringToFront() override {}
     void Close() override {}
-    void FitToText() override {}
 
     using CustomForm::BecomeActiveForm;
     using CustomForm::BorderStyle;
     using CustomForm::CloseQuery;
+    using CustomForm::ExtraWidth;
     using CustomForm::IsMainForm;
     using CustomForm::SettingChanged;
     using CustomForm::Size;
@@ -70,10 +73,31 @@ public:
     int frames = 0;
     int sizes = 0;
 
+    // Fitting: what the backend would measure, and what it was asked to place.
+    bool canFit = true;
+    std::vector<vcl::FitBox> controls;
+    int designedWidth = 0;
+    int pixelsPerDesignPixel = 1;
+    std::vector<vcl::FitBox> placed;
+    int placements = 0;
+    std::function<void()> whilePlacing;
+
 protected:
     void ApplyCaption() override {}
     void ApplyFrame() override { ++frames; }
     void ApplySize() override { ++sizes; }
+    bool CanFitToText() const override { return canFit; }
+    std::vector<vcl::FitBox> DesignedControls() override { return controls; }
+    int DesignedClientWidth() const override { return designedWidth; }
+    int DesignToPixels(int designPixels) const override {
+        return designPixels * pixelsPerDesignPixel;
+    }
+    void PlaceControls(const std::vector<vcl::FitBox>& boxes) override {
+        placed = boxes;
+        ++placements;
+        if (whilePlacing)
+            whilePlacing();
+    }
 };
 
 } // namespace zvu::vcl
@@ -88,6 +112,7 @@ using vcl::MemoLines;
 using vcl::TCloseAction;
 using vcl::TForm;
 using vcl::TObject;
+using vcl::WidestWord;
 
 std::vector<std::string> strings(const std::vector<std::string_view>& views) {
     return {views.begin(), views.end()};
@@ -163,6 +188,35 @@ TEST(MemoLines, NewestLineStaysWhateverItsLengthAndNoCapKeepsAll) {
     lines.SetCap(0, 4);
     lines.Push("abcd");
     EXPECT_TRUE(lines.DropOverCap().empty()) << "the cleared lines count no more";
+}
+
+TEST(WidestWord, GrowsOnlyForAWordWiderThanAnyBeforeAndNotForALongLine) {
+    // Each byte one pixel wide: a rule that took a line's whole width would grow on the third.
+    const WidestWord::Measure bytes = [](std::string_view shown) {
+        return static_cast<int>(shown.size());
+    };
+    const struct {
+        const char* line;
+        bool wider;
+        int width;
+    } steps[] = {
+        {"", false, 0},
+        {"  ", false, 0}, // blanks are no word
+        {"ab  abc a", true, 3},
+        {"abc abc abc abc", false, 3},
+        {" abcd ", true, 4},
+        {"abcd", false, 4},
+        {"x ==========", true, 10},
+    };
+    WidestWord widest;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.line);
+        EXPECT_EQ(widest.Note(step.line, bytes), step.wider);
+        EXPECT_EQ(widest.Width(), step.width);
+    }
+    widest.Reset();
+    EXPECT_TRUE(widest.Note("ab", bytes)) << "a new font measures every word again";
+    EXPECT_EQ(widest.Width(), 2);
 }
 
 TEST(FormSize, NewestCallForASideDecidesBetweenOuterAndClientSize) {
@@ -352,6 +406,49 @@ protected:
     void ShowCloseGlyph() override { ++closeGlyphs; }
     void CloseForm() override { ++closes; }
 };
+
+TEST(CustomForm, FitsItsControlsToTheirTextsAndResizesOnlyWhenTheExtraWidthChanges) {
+    TForm form;
+    form.designedWidth = 100;
+    form.pixelsPerDesignPixel = 2; // the room kept past the edge is 4 design pixels
+    vcl::FitBox label;
+    label.left = 10;
+    label.width = 50;
+    label.height = 13;
+    label.neededWidth = 50;
+    form.controls = {label};
+
+    form.FitToText();
+    ASSERT_EQ(form.placed.size(), 1u);
+    EXPECT_EQ(form.placed[0].fitWidth, 50) << "a text that fits keeps the design";
+    EXPECT_EQ(form.ExtraWidth(), 0);
+    EXPECT_EQ(form.sizes, 0);
+
+    form.controls[0].neededWidth = 120;
+    form.FitToText();
+    EXPECT_EQ(form.placed[0].fitWidth, 120);
+    EXPECT_EQ(form.ExtraWidth(), 10 + 120 + 8 - 100);
+    EXPECT_EQ(form.sizes, 1);
+    form.FitToText();
+    EXPECT_EQ(form.sizes, 1) << "the same width again is no new size";
+
+    // Placing the controls may ask for a fit again (a control's place changed): none runs
+    // inside the one that placed them.
+    form.whilePlacing = [&form] { form.FitToText(); };
+    const int placements = form.placements;
+    form.FitToText();
+    EXPECT_EQ(form.placements, placements + 1);
+    form.whilePlacing = nullptr;
+
+    form.canFit = false;
+    form.controls[0].neededWidth = 50;
+    form.FitToText();
+    EXPECT_EQ(form.placements, placements + 1) << "the backend cannot fit now";
+    form.canFit = true;
+    form.FitToText();
+    EXPECT_EQ(form.ExtraWidth(), 0);
+    EXPECT_EQ(form.sizes, 2) << "back to the design";
+}
 
 // A, designed at [0, 50), grows to what its text needs: B after it on its row moves along
 // only when A would cover it, and then keeps the gap designed between them, at most the

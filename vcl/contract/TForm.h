@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace zvu::vcl {
 
@@ -19,12 +20,16 @@ public:
     bool Visible() const override;
     void BringToFront() override;
     void Close() override;
-    void FitToText() override;
 
 protected:
     void ApplyCaption() override;
     void ApplyFrame() override;
     void ApplySize() override;
+    bool CanFitToText() const override;
+    std::vector<FitBox> DesignedControls() override;
+    int DesignedClientWidth() const override;
+    int DesignToPixels(int designPixels) const override;
+    void PlaceControls(const std::vector<FitBox>& boxes) override;
 };
 
 } // namespace zvu::vcl

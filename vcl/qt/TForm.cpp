@@ -1,6 +1,5 @@
 #include "TForm.h"
 
-#include "FitLayout.h"
 #include "TMemo.h"
 #include "application.h"
 #include "qt_control.h"
@@ -22,15 +21,6 @@ namespace zvu::vcl {
 
 namespace {
 
-// The space kept between a control that grew and the next, and to the edge it passed.
-constexpr int kFitGap = 4;
-
-// The widgets behind the boxes of the layout, in the same tree.
-struct Placed {
-    QWidget* widget = nullptr;
-    std::vector<Placed> inside;
-};
-
 int neededWidth(QWidget& control) {
     if (auto* memo = dynamic_cast<TMemo*>(&control))
         return memo->NeededWidth();
@@ -41,35 +31,40 @@ int neededWidth(QWidget& control) {
     return 0;
 }
 
-void collect(QWidget& parent, std::vector<FitBox>& boxes, std::vector<Placed>& placed) {
+// The controls placed in parent by their design, in the order the layout's boxes have them.
+std::vector<QWidget*> designedControls(const QWidget& parent) {
+    std::vector<QWidget*> controls;
     for (QObject* child : parent.children()) {
         auto* control = qobject_cast<QWidget*>(child);
-        if (control == nullptr || control->isWindow())
-            continue;
-        const std::optional<QRect> bounds = qt::designedBounds(*control);
-        if (!bounds)
-            continue;
-        const QRect& designed = *bounds;
+        if (control != nullptr && !control->isWindow() && qt::designedBounds(*control))
+            controls.push_back(control);
+    }
+    return controls;
+}
+
+std::vector<FitBox> collect(const QWidget& parent) {
+    std::vector<FitBox> boxes;
+    for (QWidget* control : designedControls(parent)) {
+        const QRect designed = *qt::designedBounds(*control);
         FitBox box;
         box.left = designed.x();
         box.top = designed.y();
         box.width = designed.width();
         box.height = designed.height() > 0 ? designed.height() : control->height();
         box.neededWidth = neededWidth(*control);
-        Placed widget;
-        widget.widget = control;
         if (qobject_cast<QGroupBox*>(control) != nullptr)
-            collect(*control, box.inside, widget.inside);
+            box.inside = collect(*control);
         boxes.push_back(std::move(box));
-        placed.push_back(std::move(widget));
     }
+    return boxes;
 }
 
-void applyFit(const std::vector<FitBox>& boxes, const std::vector<Placed>& placed) {
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
+void place(const QWidget& parent, const std::vector<FitBox>& boxes) {
+    const std::vector<QWidget*> controls = designedControls(parent);
+    for (std::size_t i = 0; i < controls.size() && i < boxes.size(); ++i) {
         const FitBox& box = boxes[i];
-        placed[i].widget->setGeometry(box.fitLeft, box.top, box.fitWidth, box.height);
-        applyFit(box.inside, placed[i].inside);
+        controls[i]->setGeometry(box.fitLeft, box.top, box.fitWidth, box.height);
+        place(*controls[i], box.inside);
     }
 }
 
@@ -170,25 +165,26 @@ QSize TForm::designedClientSize() const {
             outerHeight ? *outerHeight - frame.height() : Size().ClientHeight()};
 }
 
-void TForm::FitToText() {
+bool TForm::CanFitToText() const {
     // Fitting measures texts, which loads fonts: worth it only where someone sees them.
-    if (!qt::windowsReachAScreen())
-        return;
-    std::vector<FitBox> boxes;
-    std::vector<Placed> placed;
-    collect(*this, boxes, placed);
-    const int designedWidth = designedClientSize().width();
-    const int width = fitToText(boxes, designedWidth, kFitGap);
-    applyFit(boxes, placed);
-    if (width - designedWidth != m_extraWidth) {
-        m_extraWidth = width - designedWidth;
-        ApplySize();
-    }
+    return qt::windowsReachAScreen();
+}
+
+std::vector<FitBox> TForm::DesignedControls() {
+    return collect(*this);
+}
+
+int TForm::DesignedClientWidth() const {
+    return designedClientSize().width();
+}
+
+void TForm::PlaceControls(const std::vector<FitBox>& boxes) {
+    place(*this, boxes);
 }
 
 void TForm::ApplySize() {
     const QSize client = designedClientSize();
-    const int width = client.width() + m_extraWidth;
+    const int width = client.width() + ExtraWidth();
     const int height = client.height();
     const bool sizeable = BorderStyle() == TFormBorderStyle::bsSizeable ||
                           BorderStyle() == TFormBorderStyle::bsSizeToolWin;

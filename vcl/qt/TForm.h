@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace zvu::vcl {
 
@@ -26,12 +27,16 @@ public:
     void BringToFront() override;
     void Close() override { close(); }
 
-    void FitToText() override;
-
 protected:
     void ApplyCaption() override;
     void ApplyFrame() override;
     void ApplySize() override;
+    bool CanFitToText() const override;
+    std::vector<FitBox> DesignedControls() override;
+    int DesignedClientWidth() const override;
+    // Qt scales by itself.
+    int DesignToPixels(int designPixels) const override { return designPixels; }
+    void PlaceControls(const std::vector<FitBox>& boxes) override;
 
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -44,8 +49,6 @@ private:
     void centreOnScreen();
 
     bool m_placed = false;
-    // What fitting the controls to their texts added to the designed client width.
-    int m_extraWidth = 0;
 };
 
 } // namespace zvu::vcl

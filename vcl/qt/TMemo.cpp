@@ -63,7 +63,7 @@ TMemo::TMemo(TWinControl* AParent) : Control(AParent) {
 
 void TMemo::ApplyFont() {
     qt::applyFont(*this, *OwnFont());
-    m_widestWord = 0;
+    m_widestWord.Reset();
     m_wordsMeasured = false;
     qt::refit(*this);
 }
@@ -73,32 +73,23 @@ void TMemo::measureAllWords() const {
         return;
     m_wordsMeasured = true;
     for (const std::string& line : m_lines.Lines())
-        measureWords(shownText(line));
+        measureWords(line);
 }
 
-bool TMemo::measureWords(const QString& shown) const {
+bool TMemo::measureWords(std::string_view line) const {
     const QFontMetrics metrics = fontMetrics();
-    // A line that fits as a whole has no word that does not.
-    if (metrics.horizontalAdvance(shown) <= m_widestWord)
-        return false;
-    bool wider = false;
-    for (const QString& word : shown.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const int width = metrics.horizontalAdvance(word);
-        if (width > m_widestWord) {
-            m_widestWord = width;
-            wider = true;
-        }
-    }
-    return wider;
+    return m_widestWord.Note(line, [&metrics](std::string_view shown) {
+        return metrics.horizontalAdvance(shownText(shown));
+    });
 }
 
 int TMemo::NeededWidth() const {
     measureAllWords();
-    if (m_widestWord == 0)
+    if (m_widestWord.Width() == 0)
         return 0;
     // The document's margins, the frame and the caret's pixel beside the text.
     const int margins = static_cast<int>(std::ceil(2 * document()->documentMargin()));
-    return m_widestWord + margins + 2 * frameWidth() + 1;
+    return m_widestWord.Width() + margins + 2 * frameWidth() + 1;
 }
 
 void TMemo::ApplyBorderStyle() {
@@ -135,7 +126,7 @@ void TMemo::AddLine(const std::string& text) {
         for (const std::string_view line : m_lines.Split(text)) {
             appendBlock(cursor, line);
             if (m_wordsMeasured)
-                widerWord = measureWords(m_lastShown) || widerWord;
+                widerWord = measureWords(line) || widerWord;
             ++added;
         }
         cursor.endEditBlock();
@@ -194,12 +185,11 @@ bool TMemo::viewportEvent(QEvent* event) {
 }
 
 void TMemo::appendBlock(QTextCursor& cursor, std::string_view bytes) {
-    m_lastShown = shownText(bytes);
     // The document always holds one block: it becomes the first line while there is none,
     // otherwise it already is a line (an empty one, perhaps) and a new block follows it.
     if (!m_lines.Empty())
         cursor.insertBlock();
-    cursor.insertText(m_lastShown);
+    cursor.insertText(shownText(bytes));
     m_lines.Push(bytes);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CustomMemo.h"
+#include "WidestWord.h"
 #include "qt_control.h"
 
 #include <QPlainTextEdit>
@@ -53,14 +54,13 @@ private:
     void repaintAppended(const ShownLines& before, int added);
     void dropOldestLines();
     // Notes the words of a line shown; true when one is wider than any before.
-    bool measureWords(const QString& shown) const;
+    bool measureWords(std::string_view line) const;
     // The words of lines kept unshown, measured when their width is asked for.
     void measureAllWords() const;
 
-    mutable int m_widestWord = 0;
+    mutable WidestWord m_widestWord;
     mutable bool m_wordsMeasured = true;
     bool m_unshown = false; // lines in the document that the view has not taken up
-    QString m_lastShown;    // the text of the block appended last
 };
 
 } // namespace zvu::vcl

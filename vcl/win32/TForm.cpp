@@ -218,27 +218,28 @@ void TForm::ApplyFrame() {
     ApplySize();
 }
 
-void TForm::FitToText() {
-    // Placing the controls changes no text; a font given meanwhile asks again.
-    if (m_fitting || Handle() == nullptr)
-        return;
-    m_fitting = true;
+bool TForm::CanFitToText() const {
+    return Handle() != nullptr && !m_changingDpi;
+}
+
+std::vector<FitBox> TForm::DesignedControls() {
     std::vector<FitBox> boxes;
     for (const TWinControl* control : Controls())
         boxes.push_back(control->DesignedBox());
-    // The designed client width: an outer width given less the frame.
-    const Frame frame = frameOf(BorderStyle(), BorderIcons());
+    return boxes;
+}
+
+int TForm::DesignedClientWidth() const {
+    // An outer width given, less the frame.
     const std::optional<int> outerWidth = Size().OuterWidth();
-    const int designed = outerWidth ? Scale(*outerWidth) - outerOf(0, 0, frame, Dpi()).cx
-                                    : Scale(Size().ClientWidth());
-    const int width = fitToText(boxes, designed, Scale(4));
-    for (std::size_t i = 0; i < boxes.size(); ++i)
+    if (!outerWidth)
+        return Scale(Size().ClientWidth());
+    return Scale(*outerWidth) - outerOf(0, 0, frameOf(BorderStyle(), BorderIcons()), Dpi()).cx;
+}
+
+void TForm::PlaceControls(const std::vector<FitBox>& boxes) {
+    for (std::size_t i = 0; i < boxes.size() && i < Controls().size(); ++i)
         Controls()[i]->PlaceFitted(boxes[i]);
-    m_fitting = false;
-    if (width - designed != m_extraWidth) {
-        m_extraWidth = width - designed;
-        ApplySize();
-    }
 }
 
 void TForm::ApplySize() {
@@ -247,7 +248,7 @@ void TForm::ApplySize() {
         outerOf(Scale(Size().ClientWidth()), Scale(Size().ClientHeight()), frame, Dpi());
     const std::optional<int> outerWidth = Size().OuterWidth();
     const std::optional<int> outerHeight = Size().OuterHeight();
-    const int width = (outerWidth ? Scale(*outerWidth) : outer.cx) + m_extraWidth;
+    const int width = (outerWidth ? Scale(*outerWidth) : outer.cx) + ExtraWidth();
     const int height = outerHeight ? Scale(*outerHeight) : outer.cy;
     ::SetWindowPos(Handle(), nullptr, 0, 0, width, height,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -258,9 +259,9 @@ void TForm::changeDpi(int dpi) {
         return;
     SetDpi(dpi);
     // The controls are fitted once, when all of them have their new fonts and places.
-    m_fitting = true;
+    m_changingDpi = true;
     LayOutForDpi();
-    m_fitting = false;
+    m_changingDpi = false;
     FitToText();
     ApplySize();
     keepClientSize();
@@ -276,7 +277,7 @@ void TForm::keepClientSize() {
         !::GetWindowRect(Handle(), &window))
         return;
     const int dx =
-        Size().OuterWidth() ? 0 : Scale(Size().ClientWidth()) + m_extraWidth - client.right;
+        Size().OuterWidth() ? 0 : Scale(Size().ClientWidth()) + ExtraWidth() - client.right;
     const int dy = Size().OuterHeight() ? 0 : Scale(Size().ClientHeight()) - client.bottom;
     if (dx != 0 || dy != 0)
         ::SetWindowPos(Handle(), nullptr, 0, 0, window.right - window.left + dx,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace zvu::vcl {
 
@@ -31,12 +32,18 @@ public:
     void BringToFront() override;
     void Close() override;
 
-    void FitToText() override;
+    // The form is the control that fits those inside it.
+    void FitToText() override { CustomForm::FitToText(); }
 
 protected:
     void ApplyCaption() override { SetWindowBytes(Caption()); }
     void ApplyFrame() override;
     void ApplySize() override;
+    bool CanFitToText() const override;
+    std::vector<FitBox> DesignedControls() override;
+    int DesignedClientWidth() const override;
+    int DesignToPixels(int designPixels) const override { return Scale(designPixels); }
+    void PlaceControls(const std::vector<FitBox>& boxes) override;
 
 private:
     friend struct win32::FormWindow;
@@ -52,9 +59,8 @@ private:
     bool m_placed = false;
     // Shown and not hidden since; unattended, the window itself stays hidden.
     bool m_shown = false;
-    // What fitting the controls to their texts added to the designed client width.
-    int m_extraWidth = 0;
-    bool m_fitting = false;
+    // Set while the controls take a new DPI's fonts and places: they are fitted once after.
+    bool m_changingDpi = false;
     // The control that had the focus when the form was last deactivated.
     HWND__* m_focus = nullptr;
 };

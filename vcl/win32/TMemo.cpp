@@ -2,8 +2,6 @@
 
 #include "win32_control.h"
 
-#include <algorithm>
-
 namespace zvu::vcl {
 
 namespace {
@@ -65,7 +63,7 @@ void TMemo::AddLine(const std::string& text) {
     bool widerWord = false;
     for (const std::string_view line : m_lines.Split(text)) {
         appendLine(line);
-        widerWord = measureWords(shownText(line)) || widerWord;
+        widerWord = measureWords(line) || widerWord;
     }
     dropOldestLines();
     if (widerWord)
@@ -73,38 +71,25 @@ void TMemo::AddLine(const std::string& text) {
     showLastLine();
 }
 
-bool TMemo::measureWords(const std::string& shown) {
-    // A line that fits as a whole has no word that does not.
-    if (TextWidth(shown) <= m_widestWord)
-        return false;
-    bool wider = false;
-    std::size_t start = 0;
-    while (start < shown.size()) {
-        const std::size_t end = std::min(shown.find(' ', start), shown.size());
-        const int width = TextWidth(shown.substr(start, end - start));
-        if (width > m_widestWord) {
-            m_widestWord = width;
-            wider = true;
-        }
-        start = end + 1;
-    }
-    return wider;
+bool TMemo::measureWords(std::string_view line) {
+    return m_widestWord.Note(
+        shownText(line), [this](std::string_view shown) { return TextWidth(std::string(shown)); });
 }
 
 int TMemo::NeededWidth() const {
-    if (m_widestWord == 0)
+    if (m_widestWord.Width() == 0)
         return 0;
     // The margins the control keeps beside its text, its edge and the caret's pixel.
     const LRESULT margins = ::SendMessageA(Handle(), EM_GETMARGINS, 0, 0);
     const bool edge = (::GetWindowLongPtrA(Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0;
-    return m_widestWord + LOWORD(margins) + HIWORD(margins) +
+    return m_widestWord.Width() + LOWORD(margins) + HIWORD(margins) +
            (edge ? 2 * ::GetSystemMetrics(SM_CXEDGE) : 0) + 2;
 }
 
 void TMemo::FontChanged() {
-    m_widestWord = 0;
+    m_widestWord.Reset();
     for (const std::string& line : m_lines.Lines())
-        measureWords(shownText(line));
+        measureWords(line);
 }
 
 void TMemo::appendLine(std::string_view bytes) {

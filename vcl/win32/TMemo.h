@@ -2,6 +2,7 @@
 
 #include "CustomMemo.h"
 #include "TWinControl.h"
+#include "WidestWord.h"
 
 #include <string>
 #include <string_view>
@@ -32,13 +33,13 @@ protected:
 
 private:
     // Notes the words of a line shown; true when one is wider than any before.
-    bool measureWords(const std::string& shown);
+    bool measureWords(std::string_view line);
     void appendLine(std::string_view bytes);
     // True when lines were dropped.
     bool dropOldestLines();
     void showLastLine();
 
-    int m_widestWord = 0;
+    WidestWord m_widestWord;
 };
 
 } // namespace zvu::vcl

@@ -10,6 +10,7 @@
 #include "settings_bytes.h"
 #include "temp_config.h"
 #include "user_hints.h"
+#include "version.h"
 
 #include <gtest/gtest.h>
 

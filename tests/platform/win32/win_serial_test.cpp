@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -149,6 +150,33 @@ TEST_F(WinSerialLine, WriteToAFarEndThatStopsReadingFailsInsteadOfHanging) {
     // little for the timer's grain), and not long after it, with room for Wine.
     const std::chrono::milliseconds bound(500 + 2LL * 32 * 1024 * 10 * 1000 / 921600);
     EXPECT_GE(took, bound - std::chrono::milliseconds(100));
+    EXPECT_LT(took, bound + std::chrono::milliseconds(2000));
+}
+
+// The line's output queue stands in through the query, which moves with the device: a queue
+// that drains is waited for, one that never does fails the write once the bound has passed,
+// its stuck bytes not counted as written.
+TEST_F(WinSerialLine, WriteWaitsForTheOutputQueueToDrainWithinTheBound) {
+    SerialDevice device;
+    ASSERT_TRUE(device.open(devicePath(*m_echo), 9600)) << device.lastError().message();
+    int queued = 40;
+    device.setOutputQueueQuery([&queued](int) -> std::optional<std::size_t> {
+        const int now = queued;
+        queued = std::max(now - 10, 0);
+        return static_cast<std::size_t>(now);
+    });
+    EXPECT_EQ(device.write("hello"), 5u);
+    EXPECT_EQ(queued, 0) << "returned before the queue was empty";
+    EXPECT_EQ(receive(device, 5), "hello");
+
+    device.setOutputQueueQuery([](int) { return std::size_t{7}; });
+    SerialDevice moved(std::move(device));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(moved.write(std::string(10, 'q')), 3u) << "the stuck bytes";
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(moved.lastError().code, ERROR_TIMEOUT);
+    const std::chrono::milliseconds bound = serialWriteBound(10, 9600);
+    EXPECT_GE(took, bound - std::chrono::milliseconds(20));
     EXPECT_LT(took, bound + std::chrono::milliseconds(2000));
 }
 

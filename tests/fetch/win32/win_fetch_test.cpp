@@ -1,9 +1,9 @@
 // Covers: fetch/ (the built zvufetch.exe), platform/win32/http_client.cpp
 // zvufetch.exe under Wine against the simulated element source that scripts/test-windows.sh
-// starts on the host (tests/windows/http_source, its base URL in ZVU_TEST_SOURCE_URL): the
-// file it writes, a corrupt or cut cache, pages and cut answers it refuses, the file on the
-// box it leaves alone, far-future epochs and hostile names, a refusal it reports, its
-// command line.
+// starts on the host (tests/platform/win32/http_source, its base URL in ZVU_TEST_SOURCE_URL):
+// the file it writes, a corrupt or cut cache, pages and cut answers it refuses, the file on the
+// box it leaves alone, far-future epochs and hostile names, a refusal it reports, its command
+// line.
 #include "calendar.h"
 #include "child_process.h"
 #include "clock.h"
@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// tests/windows/http_source/root/amateur.txt as the element file holds it.
+// tests/platform/win32/http_source/root/amateur.txt as the element file holds it.
 const std::string kAmateurFile =
     "AO-07\r\n"
     "1 07530U 74089B   26354.41191638  .00000137  00000-0  21265-4 0  9009\r\n"
@@ -182,8 +182,9 @@ TEST_F(WinFetch, LeavesTheFileOnTheBoxAlone) {
     EXPECT_EQ(readFile(keps / today()), "OLD\r\n");
 }
 
-// tests/windows/http_source/root/hostile.txt: a byte-order mark, then AO-07, sets of 2056 and
-// of day 366 of 2026, names with a terminal escape and with UTF-8, and a 100-character name.
+// tests/platform/win32/http_source/root/hostile.txt: a byte-order mark, then AO-07, sets of
+// 2056 and of day 366 of 2026, names with a terminal escape and with UTF-8, and a 100-character
+// name.
 TEST_F(WinFetch, RefusesFarEpochsAndNamesTheBoxCannotShow) {
     writeSettings("/hostile.txt");
     const Run hostile = run();

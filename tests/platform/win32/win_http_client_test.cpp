@@ -19,7 +19,7 @@
 #include <string>
 
 // WinHTTP under Wine against the simulated element sources that scripts/test-windows.sh
-// starts on the host: plain http (tests/windows/http_source, its base URL in
+// starts on the host: plain http (tests/platform/win32/http_source, its base URL in
 // ZVU_TEST_SOURCE_URL) and three https ones for localhost (ZVU_TEST_TLS_URL from a test CA
 // whose file is ZVU_TEST_CA_FILE, ZVU_TEST_TLS_EXPIRED_URL from it but expired,
 // ZVU_TEST_TLS_SELF_SIGNED_URL self-signed). Where Wine answers otherwise than Windows
