@@ -1,19 +1,32 @@
 #pragma once
 
+#include "command_line.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace zvu::fetch {
 
-// What zvufetch's arguments ask for.
-struct FetchCommandLine {
-    enum class Request { Run, Help, Version, Refuse };
-    Request request = Request::Run;
-    std::string refusal; // the one-line reason (Request::Refuse)
+// zvufetch's exit codes; fetchUsage's --help lists them.
+enum FetchExitCode : int {
+    kExitWritten = platform::kExitSuccess, // a new element file, or none was needed
+    kExitCannotWrite = 2,
+    kExitNoSource = 3,
+    kExitNoValidSet = 4,
+    kExitUsage = platform::kExitUsage,
+};
 
+// --source URL (repeatable), --satellites LIST, --force, --dry-run, --allow-shrink; the
+// options taking a value also as --option=VALUE. A source must not be empty and the list must
+// name catalogue numbers; every other argument is refused.
+platform::ProgramUsage fetchUsage();
+
+// What zvufetch's arguments ask of a run.
+struct FetchCommandLine {
     std::vector<std::string> sources; // --source, in order
-    // --satellites, as catalogue keys; an empty list there leaves satellites empty.
+    // --satellites (the last one), as catalogue keys; an empty list there leaves satellites
+    // empty.
     bool satellitesGiven = false;
     std::optional<std::vector<std::string>> satellites;
     bool force = false;
@@ -21,23 +34,7 @@ struct FetchCommandLine {
     bool allowShrink = false; // write even far fewer sets than the newest file holds
 };
 
-// --source URL (repeatable), --satellites LIST, --force, --dry-run, --allow-shrink, --help,
-// --version; the
-// options taking a value also as --option=VALUE. With acceptSlashQuestion (Windows) "/?"
-// asks for help too. Anything else is refused; the first question or refusal decides.
-FetchCommandLine parseFetchCommandLine(int argc, const char* const* argv, bool acceptSlashQuestion);
-
-constexpr int kExitUsage = 64;
-
-// The answer to a question or a refusal: its text (lines ending in '\n'), whether it goes to
-// standard error, and the exit code. Nothing when the program is to run.
-struct FetchAnswer {
-    std::string text;
-    bool isError = false;
-    int exitCode = 0;
-};
-std::optional<FetchAnswer> answerFetchCommandLine(const FetchCommandLine& commandLine,
-                                                  const std::string& settingsPath,
-                                                  const std::string& cachePath);
+// The run a command line of fetchUsage's options asks for.
+FetchCommandLine fetchRun(const platform::CommandLine& commandLine);
 
 } // namespace zvu::fetch

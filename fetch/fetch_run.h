@@ -26,11 +26,6 @@ struct FetchEnvironment {
     std::optional<std::chrono::minutes> dailyPassLimit = std::nullopt;
 };
 
-inline constexpr int kExitWritten = 0;
-inline constexpr int kExitCannotWrite = 2;
-inline constexpr int kExitNoSource = 3;
-inline constexpr int kExitNoValidSet = 4;
-
 // One run: the settings (the command line's sources and satellites replacing theirs), the
 // element directory checked before any source is asked, every source fetched and checked,
 // the sets merged and chosen, and the element file written unless it would repeat the

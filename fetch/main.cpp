@@ -1,6 +1,7 @@
 // zvufetch: fetches element sets and writes the element file for the next zvupdate pass.
 // One entry for Linux and Windows; a console program on both.
 #include "clock.h"
+#include "command_line.h"
 #include "config_dir.h"
 #include "fetch_command_line.h"
 #include "fetch_run.h"
@@ -14,17 +15,9 @@
 
 int main(int argc, char** argv) {
     using namespace zvu;
-#ifdef _WIN32
-    constexpr bool kSlashQuestion = true;
-#else
-    constexpr bool kSlashQuestion = false;
-#endif
-    const fetch::FetchCommandLine commandLine =
-        fetch::parseFetchCommandLine(argc, argv, kSlashQuestion);
-    if (commandLine.request != fetch::FetchCommandLine::Request::Run) {
-        const auto answer = fetch::answerFetchCommandLine(
-            commandLine, platform::resolveProfilePath(settings::kFileName).string(),
-            platform::cacheDirectory().string());
+    const platform::ProgramUsage usage = fetch::fetchUsage();
+    const platform::CommandLine commandLine = platform::parseCommandLine(argc, argv, usage);
+    if (const auto answer = platform::commandLineAnswer(commandLine, usage)) {
         (answer->isError ? std::cerr : std::cout) << answer->text << std::flush;
         return answer->exitCode;
     }
@@ -46,7 +39,7 @@ int main(int argc, char** argv) {
                                               std::cout,
                                               std::cerr,
                                               dailyPassLimit};
-    const int code = fetch::runFetch(commandLine, environment);
+    const int code = fetch::runFetch(fetch::fetchRun(commandLine), environment);
     std::cout << std::flush;
     return code;
 }

@@ -6,6 +6,7 @@
 #include "VXCom32.h"
 #include "application.h"
 #include "ascii_text.h"
+#include "exit_code.h"
 #include "file_names.h"
 #include "file_search.h"
 #include "form_design.h"
@@ -252,7 +253,7 @@ void TForm1::RunUpdate() {
     Pause(5000);
     // A scheduler (or a script) learns from the exit code that the box got nothing.
     if (m_deviceStepFailed)
-        platform::requestExit(3);
+        platform::requestExit(code(ExitCode::PortFailed));
     else
         platform::requestQuit();
 }
@@ -271,7 +272,7 @@ bool TForm1::CheckFrequencyFile() {
     // The box's text does not say why.
     hintMissingFrequencyFile(ElementPath);
     // A scheduler tells this ending from a completed pass by the exit code.
-    platform::requestExit(2);
+    platform::requestExit(code(ExitCode::NoFrequencyFile));
     return false;
 }
 

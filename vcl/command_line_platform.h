@@ -1,28 +1,33 @@
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
+#include "command_line.h"
+#include "program_start.h"
 
-// What the command line's parsing and --help leave to each platform.
+#include <memory>
+#include <string>
+
+// What a program's start leaves to each backend.
 namespace zvu::platform::command_line_platform {
 
-// An option of the command line that the window toolkit takes up itself.
-struct ToolkitOption {
-    std::string_view name; // in its one-dash spelling: "-platform"
-    bool takesValue;       // the next argument is its value
-};
+// The toolkit's own options and what --help says of them and where it sends the reader.
+CommandLineToolkit toolkit(const std::string& programName);
 
-// The toolkit's option that argument is, or nothing.
-std::optional<ToolkitOption> toolkitOption(std::string_view argument);
+// What --help says of unattended runs, as the backend decides them: a paragraph of the
+// description, and the text of --unattended.
+std::string unattendedDescription(const std::string& programName);
+std::string unattendedOptionHelp();
 
-// Whether argument is the platform's own way of asking for help ("/?" on Windows).
-bool asksForHelp(std::string_view argument);
+// Whether a run may find no desktop to show its windows on.
+bool desktopMayLack();
 
-// What --help says about the toolkit's options: lines ending with '\n', or nothing.
-std::string_view toolkitOptionsHelp();
+// Shows the answer to the command line as the platform's programs show it.
+void showAnswer(const CommandLineAnswer& answer, const std::string& programName);
 
-// Where --help sends the reader for more: a line ending with '\n', or nothing.
-std::string moreHelp(std::string_view programName);
+// Readies the toolkit for a run without a screen, before it starts.
+void prepareRunWithoutScreen(int argc, char** argv);
+
+// Starts the toolkit's application object, which lives as long as the result (nothing where
+// the toolkit has none).
+std::shared_ptr<void> startToolkit(int& argc, char** argv, const ProgramWishes& wishes);
 
 } // namespace zvu::platform::command_line_platform

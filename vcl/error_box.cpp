@@ -1,6 +1,7 @@
 // The standard error box, the same on every platform: only the box itself is native.
 #include "application.h"
 
+#include "command_line.h"
 #include "io_error.h"
 #include "message_box.h"
 #include "session.h"
@@ -14,7 +15,7 @@ void showStandardErrorBox(const std::string& message, const std::string& hint) {
     if (!hint.empty())
         printHint(hint);
     if (unattended())
-        requestExit(1);
+        requestExit(kExitFailure);
 }
 
 BoxButton answerBoxUnattended(const BoxRequest& request) {

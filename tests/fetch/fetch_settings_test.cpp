@@ -1,5 +1,6 @@
 // Covers: fetch/fetch_settings.cpp, fetch/fetch_command_line.cpp
 // [Fetch] of ZVU.INI and the command line that replaces parts of it.
+#include "command_line.h"
 #include "fetch_command_line.h"
 #include "fetch_settings.h"
 #include "temp_config.h"
@@ -133,27 +134,35 @@ TEST(SatelliteList, ParsesOrNamesTheBadItem) {
     EXPECT_EQ(fetch::parseSatelliteList("7530, ISS").error, "'ISS' is not a catalogue number");
 }
 
-FetchCommandLine parse(const Strings& arguments, bool windows = false) {
+platform::CommandLine parse(const Strings& arguments) {
     std::vector<const char*> argv{"zvufetch"};
     for (const std::string& argument : arguments)
         argv.push_back(argument.c_str());
-    return fetch::parseFetchCommandLine(static_cast<int>(argv.size()), argv.data(), windows);
+    return platform::parseCommandLine(static_cast<int>(argv.size()), argv.data(),
+                                      fetch::fetchUsage());
+}
+
+std::optional<platform::CommandLineAnswer> answer(const Strings& arguments) {
+    return platform::commandLineAnswer(parse(arguments), fetch::fetchUsage());
 }
 
 TEST(FetchCommandLine, TakesItsOptions) {
-    const FetchCommandLine line =
-        parse({"--source", "http://a/", "--force", "--source=http://b/", "--satellites",
-               "7530, 14781", "--dry-run", "--allow-shrink"});
-    EXPECT_EQ(line.request, FetchCommandLine::Request::Run);
+    const platform::CommandLine given =
+        parse({"--source", "http://a/", "--force", "--source=http://b/", "--satellites", "1",
+               "--satellites", "7530, 14781", "--dry-run", "--allow-shrink"});
+    EXPECT_EQ(given.request, platform::CommandLine::Request::Run);
+    const FetchCommandLine line = fetch::fetchRun(given);
     EXPECT_EQ(line.sources, (Strings{"http://a/", "http://b/"}));
     EXPECT_TRUE(line.satellitesGiven);
     EXPECT_EQ(line.satellites, (Strings{"7530", "14781"}));
     EXPECT_TRUE(line.force);
     EXPECT_TRUE(line.dryRun);
     EXPECT_TRUE(line.allowShrink);
-    EXPECT_FALSE(parse({}).allowShrink);
-    EXPECT_EQ(parse({"--satellites="}).satellites, std::nullopt) << "empty: every set";
-    EXPECT_TRUE(parse({"--satellites="}).satellitesGiven);
+    EXPECT_FALSE(fetch::fetchRun(parse({})).allowShrink);
+    const FetchCommandLine every = fetch::fetchRun(parse({"--satellites="}));
+    EXPECT_EQ(every.satellites, std::nullopt) << "empty: every set";
+    EXPECT_TRUE(every.satellitesGiven);
+    EXPECT_FALSE(fetch::fetchRun(parse({})).satellitesGiven);
 }
 
 TEST(FetchCommandLine, RefusesWithOneLineAndAPointerToHelp) {
@@ -161,40 +170,49 @@ TEST(FetchCommandLine, RefusesWithOneLineAndAPointerToHelp) {
         Strings arguments;
         const char* line;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {{"--bogus"}, "zvufetch: unknown option '--bogus'"},
         {{"file.txt"}, "zvufetch: unexpected argument 'file.txt'"},
         {{"--source"}, "zvufetch: option '--source' needs a value"},
         {{"--source="}, "zvufetch: option '--source' needs a URL"},
         {{"--satellites", "7530,x"}, "zvufetch: --satellites: 'x' is not a catalogue number"},
-        {{"/?"}, "zvufetch: unexpected argument '/?'"},
+        // The first refusal decides, before a later question.
+        {{"--source=", "--help"}, "zvufetch: option '--source' needs a URL"},
+        {{"--force=1"}, "zvufetch: unknown option '--force=1'"},
         {{"--allow-shrink=yes"}, "zvufetch: unknown option '--allow-shrink=yes'"},
         {{"--\x1b[2J"}, "zvufetch: unknown option '--\\x1b[2J'"},
     };
+    // Windows' own way of asking for help is a word like any other elsewhere.
+    if (!platform::asksForHelpTheSystemWay("/?"))
+        cases.push_back({{"/?"}, "zvufetch: unexpected argument '/?'"});
     for (const Case& c : cases) {
-        const auto answer = fetch::answerFetchCommandLine(parse(c.arguments), "", "");
-        ASSERT_TRUE(answer.has_value()) << c.line;
-        EXPECT_TRUE(answer->isError);
-        EXPECT_EQ(answer->exitCode, 64);
-        EXPECT_EQ(answer->text,
+        const auto refusal = answer(c.arguments);
+        ASSERT_TRUE(refusal.has_value()) << c.line;
+        EXPECT_TRUE(refusal->isError);
+        EXPECT_EQ(refusal->exitCode, 64);
+        EXPECT_EQ(refusal->text,
                   std::string(c.line) + "\nTry 'zvufetch --help' for more information.\n");
     }
 }
 
 TEST(FetchCommandLine, HelpFitsSeventyNineColumns) {
-    for (const FetchCommandLine& line : {parse({"--help"}), parse({"--force", "/?"}, true)}) {
-        const auto answer = fetch::answerFetchCommandLine(line, "/home/op/.config/zvu/ZVU.INI",
-                                                          "/home/op/.cache/zvu");
-        ASSERT_TRUE(answer.has_value());
-        EXPECT_FALSE(answer->isError);
-        EXPECT_EQ(answer->exitCode, 0);
-        std::istringstream lines(answer->text);
+    std::vector<Strings> questions = {{"--help"}, {"--force", "--help", "--bogus"}};
+    if (platform::asksForHelpTheSystemWay("/?"))
+        questions.push_back({"--force", "/?"});
+    for (const Strings& arguments : questions) {
+        const auto help = answer(arguments);
+        ASSERT_TRUE(help.has_value());
+        EXPECT_FALSE(help->isError);
+        EXPECT_EQ(help->exitCode, 0);
+        std::istringstream lines(help->text);
         for (std::string text; std::getline(lines, text);)
             EXPECT_LE(text.size(), 79u) << text;
-        EXPECT_NE(answer->text.find("ZVU_FETCH_CA_FILE"), std::string::npos);
+        EXPECT_NE(help->text.find("ZVU_FETCH_CA_FILE"), std::string::npos);
+        EXPECT_NE(help->text.find("\n  --satellites LIST keep only"), std::string::npos)
+            << help->text;
+        EXPECT_NE(help->text.find("\n  4   no valid element set"), std::string::npos);
     }
-    EXPECT_EQ(fetch::answerFetchCommandLine(parse({"--version"}), "", "")->text,
-              "zvufetch (zvu) 1.10\n");
+    EXPECT_EQ(answer({"--version"})->text, "zvufetch (zvu) 1.10\n");
 }
 
 } // namespace

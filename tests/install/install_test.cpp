@@ -3,6 +3,7 @@
 // desktop entries and software-centre metadata, the manual pages and the scheduling files,
 // each where a desktop, man(1) and systemd look for it, naming the installed paths. The
 // element fetcher, a command without a window, comes along when it is built.
+#include "emulator.h"
 #include "version.h"
 
 #include <array>
@@ -182,8 +183,12 @@ TEST_F(Install, TheFetcherFindsItsHttpModuleWhereItIsInstalled) {
     fs::create_directories(home / "keps");
     std::ofstream(home / "config" / "zvu" / "ZVU.INI", std::ios::binary)
         << "[File]\r\nPathKepler=" << (home / "keps").string() << "/\r\n";
-    const Result fetch = run("env XDG_CONFIG_HOME=" + quoted(home / "config") + " XDG_CACHE_HOME=" +
-                             quoted(home / "cache") + " " + quoted(prefix() / "bin" / "zvufetch") +
+    // A cross-built tree runs the installed program under the tests' emulator.
+    std::string fetcher;
+    for (const std::string& word : zvu::test::emulated({(prefix() / "bin" / "zvufetch").string()}))
+        fetcher += " " + quoted(fs::path(word));
+    const Result fetch = run("env XDG_CONFIG_HOME=" + quoted(home / "config") +
+                             " XDG_CACHE_HOME=" + quoted(home / "cache") + fetcher +
                              " --source http://127.0.0.1:1/none.txt");
     EXPECT_EQ(fetch.status, 3) << fetch.output;
     EXPECT_NE(fetch.output.find("http://127.0.0.1:1/none.txt: connection refused"),

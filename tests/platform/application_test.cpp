@@ -1,7 +1,9 @@
-// Covers: vcl/qt/application.cpp, vcl/qt/session.cpp, vcl/command_line.cpp, vcl/exit_request.cpp
+// Covers: vcl/qt/application.cpp, vcl/qt/session.cpp, vcl/qt/command_line.cpp,
+// vcl/exit_request.cpp, platform/command_line.cpp
 #include "application.h"
 #include "box_answerer.h"
 #include "command_line.h"
+#include "command_line_platform.h"
 #include "io_error.h"
 #include "loop_guard.h"
 #include "message_box.h"
@@ -173,6 +175,18 @@ std::vector<const char*> arguments(std::initializer_list<const char*> rest) {
     return argv;
 }
 
+// zvupdate's command line as its start makes it: --unattended and Qt's options.
+ProgramUsage qtUsage() {
+    ProgramUsage usage{.name = "zvupdate",
+                       .description = "Does things.\n",
+                       .options = {{"--unattended", {}, "run alone\n"}},
+                       .notes = settingsNote,
+                       .exitCodes = {{{0}, "done\n"}},
+                       .wordsAreArguments = false,
+                       .toolkit = command_line_platform::toolkit("zvupdate")};
+    return usage;
+}
+
 TEST(CommandLine, KnowsOurOptionsLeavesQtItsOwnAndRefusesTheRest) {
     using Request = CommandLine::Request;
     const struct {
@@ -199,6 +213,8 @@ TEST(CommandLine, KnowsOurOptionsLeavesQtItsOwnAndRefusesTheRest) {
         {arguments({""}), Request::Refuse, ""},
         {arguments({"-reverse", "--bogus", "--help"}), Request::Refuse, "--bogus"},
         {arguments({"--version", "--bogus"}), Request::Version, ""},
+        {arguments({"--unattended", "--unattended"}), Request::Run, ""},
+        {arguments({"--unattended=yes"}), Request::Refuse, "--unattended=yes"},
     };
     for (const auto& c : cases) {
         std::string trace;
@@ -207,70 +223,115 @@ TEST(CommandLine, KnowsOurOptionsLeavesQtItsOwnAndRefusesTheRest) {
                 trace += std::string(argument) + " ";
         SCOPED_TRACE(trace);
         const CommandLine line =
-            parseCommandLine(static_cast<int>(c.argv.size()) - 1, c.argv.data());
+            parseCommandLine(static_cast<int>(c.argv.size()) - 1, c.argv.data(), qtUsage());
         EXPECT_EQ(line.request, c.request);
-        EXPECT_EQ(line.refused, c.refused);
+        EXPECT_EQ(line.refusal, c.request == Request::Refuse
+                                    ? "unknown option '" + std::string(c.refused) + "'"
+                                    : "");
     }
-    const auto argv = arguments({"--platform", "offscreen", "-display", ":7"});
-    const CommandLine line = parseCommandLine(static_cast<int>(argv.size()) - 1, argv.data());
-    EXPECT_EQ(line.platform, "offscreen");
-    EXPECT_EQ(line.display, ":7");
-}
-
-// What a stream received.
-std::string drained(std::FILE* file) {
-    std::rewind(file);
-    std::string text;
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        text.push_back(static_cast<char>(c));
-    std::fclose(file);
-    return text;
+    const auto argv = arguments(
+        {"--platform", "offscreen", "-display", ":7", "--unattended", "-platform", "xcb"});
+    const CommandLine line =
+        parseCommandLine(static_cast<int>(argv.size()) - 1, argv.data(), qtUsage());
+    EXPECT_EQ(line.toolkitValue("-platform"), "xcb") << "the last one, as Qt takes it";
+    EXPECT_EQ(line.toolkitValue("-display"), ":7");
+    EXPECT_TRUE(line.has("--unattended"));
 }
 
 TEST(CommandLine, AnswersWithoutTouchingTheSettingsFile) {
     test::TempConfig config;
-    const ProgramUsage usage{"zvupdate", "Does things.\n", "  0   done\n"};
+    const ProgramUsage usage = qtUsage();
     const struct {
         CommandLine::Request request;
         std::optional<int> exitCode;
-        bool outputExpected;
-        bool errorExpected;
+        bool isError;
     } cases[] = {
-        {CommandLine::Request::Run, std::nullopt, false, false},
-        {CommandLine::Request::Help, 0, true, false},
-        {CommandLine::Request::Version, 0, true, false},
-        {CommandLine::Request::Refuse, 64, false, true},
+        {CommandLine::Request::Run, std::nullopt, false},
+        {CommandLine::Request::Help, 0, false},
+        {CommandLine::Request::Version, 0, false},
+        {CommandLine::Request::Refuse, 64, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.request));
         CommandLine line;
         line.request = c.request;
-        line.refused = "--bogus";
-        std::FILE* out = std::tmpfile();
-        std::FILE* err = std::tmpfile();
-        ASSERT_TRUE(out != nullptr && err != nullptr);
-        EXPECT_EQ(answerCommandLine(line, usage, out, err), c.exitCode);
-        const std::string output = drained(out);
-        const std::string error = drained(err);
-        EXPECT_EQ(!output.empty(), c.outputExpected) << output;
-        EXPECT_EQ(!error.empty(), c.errorExpected) << error;
+        line.refusal = "unknown option '--bogus'";
+        const auto answer = commandLineAnswer(line, usage);
+        ASSERT_EQ(answer.has_value(), c.exitCode.has_value());
+        if (!answer)
+            continue;
+        EXPECT_EQ(answer->exitCode, c.exitCode);
+        EXPECT_EQ(answer->isError, c.isError);
+        const std::string& output = answer->text;
         if (c.request == CommandLine::Request::Help) {
             EXPECT_NE(output.find("Does things."), std::string::npos);
             EXPECT_NE(output.find("Settings: " + config.iniPath().string() + "\n"),
                       std::string::npos)
                 << output;
-            EXPECT_NE(output.find("  0   done"), std::string::npos);
+            EXPECT_NE(output.find("\nExit codes:\n  0  done\n"), std::string::npos);
             EXPECT_NE(output.find("man zvupdate"), std::string::npos);
         }
         if (c.request == CommandLine::Request::Version) {
             EXPECT_EQ(output.rfind("zvupdate (zvu) ", 0), 0u) << output;
         }
         if (c.request == CommandLine::Request::Refuse) {
-            EXPECT_EQ(error, "zvupdate: unknown option '--bogus'\n"
-                             "Try 'zvupdate --help' for more information.\n");
+            EXPECT_EQ(output, "zvupdate: unknown option '--bogus'\n"
+                              "Try 'zvupdate --help' for more information.\n");
         }
     }
     EXPECT_FALSE(std::filesystem::exists(config.configDir()));
+}
+
+TEST(CommandLine, HelpIsLaidOutFromTheTable) {
+    ProgramUsage usage{.name = "prog",
+                       .description = "Does things.\n",
+                       .options = {{"--from", "PLACE", "take from PLACE;\nrepeatable\n", true},
+                                   {"--a-rather-long-option", "VALUE", "past the column\n"}},
+                       .notes = [] { return std::string("A note.\n"); },
+                       .exitCodes = {{{0}, "done\n"}, {{129, 143}, "stopped\n"}},
+                       .wordsAreArguments = true,
+                       .toolkit = {}};
+    CommandLine line;
+    line.request = CommandLine::Request::Help;
+    // The usage line too long for the questions: they go on a line of their own; an option's
+    // text starts at column 20 at most; codes wider than their column go on a line alone.
+    EXPECT_EQ(commandLineAnswer(line, usage)->text,
+              "Usage: prog [--from PLACE]... [--a-rather-long-option VALUE]\n"
+              "       prog --help | --version\n"
+              "\n"
+              "Does things.\n"
+              "\n"
+              "  --from PLACE      take from PLACE;\n"
+              "                    repeatable\n"
+              "  --a-rather-long-option VALUE\n"
+              "                    past the column\n"
+              "  --help            show this text and exit\n"
+              "  --version         show the version and exit\n"
+              "\n"
+              "A note.\n"
+              "\n"
+              "Exit codes:\n"
+              "  0    done\n"
+              "  129, 143\n"
+              "       stopped\n");
+}
+
+TEST(CommandLine, UsageLineWrapsItsOptionsUnderTheFirst) {
+    ProgramUsage usage;
+    usage.name = "prog";
+    usage.description = "Does things.\n";
+    for (const char* name : {"--first-option", "--second-option", "--third-option",
+                             "--fourth-option", "--fifth-option", "--sixth-option"})
+        usage.options.push_back({name, {}, "x\n"});
+    CommandLine line;
+    line.request = CommandLine::Request::Help;
+    const std::string help = commandLineAnswer(line, usage)->text;
+    // The options fill the line to 79 columns and go on under the first; the questions then
+    // get a line of their own.
+    EXPECT_EQ(help.substr(0, help.find("\n\n")),
+              "Usage: prog [--first-option] [--second-option] [--third-option]\n"
+              "            [--fourth-option] [--fifth-option] [--sixth-option]\n"
+              "       prog --help | --version");
 }
 
 // Sets environment variables for one test and puts them back afterwards.
@@ -334,8 +395,10 @@ TEST(DisplayCheck, ANamedDisplayThatNobodyRunsCountsAsNone) {
         environment.set("DISPLAY", c.x);
         environment.set("WAYLAND_DISPLAY", c.wayland);
         CommandLine line;
-        line.platform = c.platformOption;
-        line.display = c.displayOption;
+        if (c.platformOption)
+            line.toolkitGiven.push_back({"-platform", *c.platformOption});
+        if (c.displayOption)
+            line.toolkitGiven.push_back({"-display", *c.displayOption});
         const DisplayCheck check = checkDisplay(line);
         EXPECT_EQ(check.outcome, c.outcome);
         EXPECT_EQ(check.display, c.tried);

@@ -1,12 +1,15 @@
-#include "command_line.h"
 #include "command_line_platform.h"
 
+#include "application.h"
+#include "session.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QtGlobal>
 #include <algorithm>
 #include <array>
 
-namespace zvu::platform {
-
-namespace command_line_platform {
+namespace zvu::platform::command_line_platform {
 
 namespace {
 
@@ -40,12 +43,21 @@ bool contains(const std::array<std::string_view, N>& list, std::string_view name
     return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-} // namespace
+QtMessageHandler g_qtDefaultHandler = nullptr;
+
+// Standard error of an unattended run holds the boxes and nothing else, so a scheduler's
+// mail says only what went wrong. Qt's notes for developers ("This plugin does not support
+// raise()", a missing XDG_RUNTIME_DIR) are dropped; its critical and fatal messages stay.
+void keepSeriousQtMessages(QtMsgType type, const QMessageLogContext& context,
+                           const QString& message) {
+    if ((type == QtCriticalMsg || type == QtFatalMsg) && g_qtDefaultHandler != nullptr)
+        g_qtDefaultHandler(type, context, message);
+}
 
 std::optional<ToolkitOption> toolkitOption(std::string_view argument) {
     // Qt reads "--platform" as "-platform".
     std::string_view option = argument;
-    if (option.substr(0, 2) == "--")
+    if (option.starts_with("--"))
         option.remove_prefix(1);
     if (contains(kQtFlags, option))
         return ToolkitOption{option, false};
@@ -57,22 +69,54 @@ std::optional<ToolkitOption> toolkitOption(std::string_view argument) {
     return std::nullopt;
 }
 
-bool asksForHelp(std::string_view) {
-    return false;
+} // namespace
+
+CommandLineToolkit toolkit(const std::string& programName) {
+    return {toolkitOption, "Qt's standard options (-platform, -display, -style, ...) go to Qt.\n",
+            "More in the manual page: man " + programName + "\n"};
 }
 
-std::string_view toolkitOptionsHelp() {
-    return "Qt's standard options (-platform, -display, -style, ...) go to Qt.\n";
+std::string unattendedDescription(const std::string&) {
+    return "Without a display, or with --unattended, it runs unattended: no boxes, the log\n"
+           "on standard output, messages and hints on standard error.\n";
 }
 
-std::string moreHelp(std::string_view programName) {
-    return "More in the manual page: man " + std::string(programName) + "\n";
+std::string unattendedOptionHelp() {
+    return "run without boxes, with or without a display, as a\n"
+           "scheduler's run does (cron, a systemd timer)\n";
 }
 
-} // namespace command_line_platform
-
-std::optional<int> answerCommandLine(const CommandLine& commandLine, const ProgramUsage& usage) {
-    return answerCommandLine(commandLine, usage, stdout, stderr);
+bool desktopMayLack() {
+    return true;
 }
 
-} // namespace zvu::platform
+void showAnswer(const CommandLineAnswer& answer, const std::string&) {
+    writeToStandardStream(answer.isError ? StandardStream::Error : StandardStream::Output,
+                          answer.text);
+}
+
+// Qt's minimal platform has no screen and no fonts: nothing is drawn, and starting it reads
+// no font configuration.
+void prepareRunWithoutScreen(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "minimal");
+    // Qt takes a -platform option before the variable: its value is replaced too.
+    static char noScreen[] = "minimal";
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "-platform" || argument == "--platform")
+            argv[++i] = noScreen;
+    }
+    g_qtDefaultHandler = qInstallMessageHandler(keepSeriousQtMessages);
+}
+
+std::shared_ptr<void> startToolkit(int& argc, char** argv, const ProgramWishes& wishes) {
+    auto application = std::make_shared<QApplication>(argc, argv);
+    // A program that sets no title of its own has the one made from its file name.
+    setApplicationTitle(defaultApplicationTitle(argv[0]));
+    if (!wishes.desktopFileName.empty())
+        QGuiApplication::setDesktopFileName(QString::fromStdString(wishes.desktopFileName));
+    QApplication::setQuitOnLastWindowClosed(!wishes.endsOnRequest);
+    return application;
+}
+
+} // namespace zvu::platform::command_line_platform

@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include "command_line.h"
+#include "session_platform.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -95,9 +96,6 @@ std::vector<std::string_view> platformNames(std::string_view list) {
     return names;
 }
 
-// The one process-wide switch; set once by a program entry before any window exists.
-bool g_unattended = false;
-
 // Whether the descriptor is the stream systemd connected to the journal: JOURNAL_STREAM
 // names its device and inode, and a stream redirected later is another file.
 bool goesToJournal(int fd) {
@@ -113,23 +111,41 @@ constexpr const char* kError = "<3>";
 constexpr const char* kWarning = "<4>";
 constexpr const char* kInfo = "<6>";
 
-void writeLine(std::FILE* stream, const char* priority, const std::string& line) {
+} // namespace
+
+namespace session_platform {
+
+void writeLine(LineKind kind, const std::string& line) {
+    std::FILE* stream = kind == LineKind::Log ? stdout : stderr;
     if (goesToJournal(fileno(stream)))
-        std::fputs(priority, stream);
+        std::fputs(kind == LineKind::Log    ? kInfo
+                   : kind == LineKind::Hint ? kWarning
+                                            : kError,
+                   stream);
     std::fwrite(line.data(), 1, line.size(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
 }
 
-} // namespace
+// Both streams are one stream in the journal (a unit's default).
+bool outputAndErrorMeet() {
+    return goesToJournal(STDOUT_FILENO) && goesToJournal(STDERR_FILENO);
+}
+
+std::string programName() {
+    return QCoreApplication::applicationName().toLocal8Bit().toStdString();
+}
+
+} // namespace session_platform
 
 DisplayCheck checkDisplay(const CommandLine& commandLine) {
     using Outcome = DisplayCheck::Outcome;
-    const std::optional<std::string> x =
-        commandLine.display ? commandLine.display : variable("DISPLAY");
+    const std::optional<std::string> displayOption = commandLine.toolkitValue("-display");
+    const std::optional<std::string> platformOption = commandLine.toolkitValue("-platform");
+    const std::optional<std::string> x = displayOption ? displayOption : variable("DISPLAY");
     const std::optional<std::string> wayland = variable("WAYLAND_DISPLAY");
     const std::optional<std::string> platform =
-        commandLine.platform ? commandLine.platform : variable("QT_QPA_PLATFORM");
+        platformOption ? platformOption : variable("QT_QPA_PLATFORM");
     if (platform) {
         // Qt tries the platforms of a list in turn and aborts when none starts. A display
         // platform is taken only when its display answers; any other (offscreen, vnc, ...)
@@ -159,44 +175,10 @@ DisplayCheck checkDisplay(const CommandLine& commandLine) {
     return {Outcome::Unreachable, x ? *x : *wayland};
 }
 
-void setUnattended(bool unattended) {
-    g_unattended = unattended;
-}
-
-bool unattended() {
-    return g_unattended;
-}
-
 bool writeToStandardStream(StandardStream stream, const std::string& text) {
     std::FILE* file = stream == StandardStream::Error ? stderr : stdout;
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     return std::fflush(file) == 0 && written;
-}
-
-void printLogLine(const std::string& line) {
-    if (g_unattended)
-        writeLine(stdout, kInfo, line);
-}
-
-void printErrorLine(const std::string& line) {
-    if (g_unattended)
-        writeLine(stderr, kError, line);
-}
-
-void printLogAndErrorLine(const std::string& line) {
-    if (!g_unattended)
-        return;
-    // Both streams are one stream in the journal (a unit's default): the line once there.
-    if (!goesToJournal(STDOUT_FILENO) || !goesToJournal(STDERR_FILENO))
-        writeLine(stdout, kInfo, line);
-    writeLine(stderr, kError, line);
-}
-
-void printHint(const std::string& text) {
-    if (!g_unattended)
-        return;
-    const QByteArray program = QCoreApplication::applicationName().toLocal8Bit();
-    writeLine(stderr, kWarning, program.toStdString() + ": hint: " + text);
 }
 
 } // namespace zvu::platform

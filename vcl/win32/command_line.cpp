@@ -1,51 +1,49 @@
-#include "command_line.h"
-
 #include "command_line_platform.h"
+
 #include "message_box.h"
 #include "session.h"
 
-#include <windows.h>
+namespace zvu::platform::command_line_platform {
 
-namespace zvu::platform {
-
-namespace command_line_platform {
-
-// Win32 controls read no options from the command line.
-std::optional<ToolkitOption> toolkitOption(std::string_view) {
-    return std::nullopt;
+// Win32 controls read no options from the command line, and there is no manual page to
+// point to.
+CommandLineToolkit toolkit(const std::string&) {
+    return {{}, "/? is the same as --help.\n", {}};
 }
 
-bool asksForHelp(std::string_view argument) {
-    return argument == "/?";
+// Windows always has a desktop, so an unattended run (Task Scheduler's) is asked for, and its
+// windows then stay hidden. A console waits for a windowed program only through its console
+// launcher beside it (name.com), which the shells find before name.exe.
+std::string unattendedDescription(const std::string& programName) {
+    return "With --unattended it shows no window and no box: the log on standard output,\n"
+           "messages and hints on standard error. Typed in cmd or PowerShell, " +
+           programName + " is\n" + programName +
+           ".com beside it, which waits for the pass and ends with its exit code.\n";
 }
 
-std::string_view toolkitOptionsHelp() {
-    return "/? is the same as --help.\n";
+std::string unattendedOptionHelp() {
+    return "run without boxes, as a scheduled task must\n";
 }
 
-// There is no manual page to point to.
-std::string moreHelp(std::string_view) {
-    return {};
+bool desktopMayLack() {
+    return false;
 }
 
-} // namespace command_line_platform
-
-std::optional<int> answerCommandLine(const CommandLine& commandLine, const ProgramUsage& usage) {
-    const auto answer = commandLineAnswer(commandLine, usage);
-    if (!answer)
-        return std::nullopt;
-    if (!writeToStandardStream(answer->isError ? StandardStream::Error : StandardStream::Output,
-                               answer->text)) {
-        BoxRequest box;
-        box.caption = usage.name;
-        box.text = answer->text.substr(0, answer->text.find_last_not_of('\n') + 1);
-        box.icon = answer->isError ? BoxIcon::Stop : BoxIcon::Information;
-        box.buttons = {BoxButton::Ok};
-        box.defaultButton = BoxButton::Ok;
-        box.closeCountsAs = BoxButton::Ok;
-        showBox(box);
-    }
-    return answer->exitCode;
+// A windowed program started from Explorer has neither standard stream nor console: the
+// answer is shown in a box captioned with the program name.
+void showAnswer(const CommandLineAnswer& answer, const std::string& programName) {
+    if (writeToStandardStream(answer.isError ? StandardStream::Error : StandardStream::Output,
+                              answer.text))
+        return;
+    showOkBox(programName, answer.text.substr(0, answer.text.find_last_not_of('\n') + 1),
+              answer.isError ? BoxIcon::Stop : BoxIcon::Information);
 }
 
-} // namespace zvu::platform
+void prepareRunWithoutScreen(int, char**) {}
+
+// The Win32 controls need no application object.
+std::shared_ptr<void> startToolkit(int&, char**, const ProgramWishes&) {
+    return nullptr;
+}
+
+} // namespace zvu::platform::command_line_platform

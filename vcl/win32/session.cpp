@@ -3,13 +3,13 @@
 // started from. Task Scheduler gives neither: there the exit code tells.
 #include "session.h"
 
+#include "session_platform.h"
+
 #include <windows.h>
 
 namespace zvu::platform {
 
 namespace {
-
-bool g_unattended = false;
 
 bool usable(HANDLE handle) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
@@ -54,6 +54,19 @@ std::string withCrLf(const std::string& text) {
     return result;
 }
 
+} // namespace
+
+namespace session_platform {
+
+void writeLine(LineKind kind, const std::string& line) {
+    writeToStandardStream(kind == LineKind::Log ? StandardStream::Output : StandardStream::Error,
+                          line + "\n");
+}
+
+bool outputAndErrorMeet() {
+    return false;
+}
+
 // "zvupdate" for C:\...\zvupdate.exe.
 std::string programName() {
     char path[MAX_PATH] = {};
@@ -63,22 +76,10 @@ std::string programName() {
     return name.substr(0, name.rfind('.'));
 }
 
-void writeLine(StandardStream stream, const std::string& line) {
-    writeToStandardStream(stream, line + "\n");
-}
-
-} // namespace
+} // namespace session_platform
 
 DisplayCheck checkDisplay(const CommandLine&) {
     return {DisplayCheck::Outcome::Reachable, {}};
-}
-
-void setUnattended(bool unattended) {
-    g_unattended = unattended;
-}
-
-bool unattended() {
-    return g_unattended;
 }
 
 // A program of the windowed subsystem has standard handles only when its starter gave it
@@ -93,26 +94,6 @@ bool writeToStandardStream(StandardStream stream, const std::string& text) {
                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                             OPEN_EXISTING, 0, nullptr));
     return usable(console.get()) && writeAll(console.get(), withCrLf(text));
-}
-
-void printLogLine(const std::string& line) {
-    if (g_unattended)
-        writeLine(StandardStream::Output, line);
-}
-
-void printErrorLine(const std::string& line) {
-    if (g_unattended)
-        writeLine(StandardStream::Error, line);
-}
-
-void printLogAndErrorLine(const std::string& line) {
-    printLogLine(line);
-    printErrorLine(line);
-}
-
-void printHint(const std::string& text) {
-    if (g_unattended)
-        writeLine(StandardStream::Error, programName() + ": hint: " + text);
 }
 
 } // namespace zvu::platform

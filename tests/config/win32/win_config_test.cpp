@@ -1,4 +1,4 @@
-// Covers: config/Zvuconf.cpp, config/main_win.cpp (zvuconf.exe as a whole)
+// Covers: config/Zvuconf.cpp, config/main.cpp (zvuconf.exe as a whole)
 // zvuconf.exe run as a process under Wine and driven through its controls from here, as an
 // automation tool would: the dialog found by its caption, each control by its designer's
 // name, texts set and read with WM_SETTEXT / WM_GETTEXT, buttons and check boxes pressed with

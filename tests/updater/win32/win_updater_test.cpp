@@ -1,4 +1,4 @@
-// Covers: updater/Unit1.cpp, updater/main_win.cpp (zvupdate.exe as a whole)
+// Covers: updater/Unit1.cpp, updater/main.cpp (zvupdate.exe as a whole)
 // zvupdate.exe run as a process under Wine, in real time: one whole pass with both options
 // on against the simulated box (zvbox on the host, its pseudo-terminal linked as the prefix's
 // COM port), and one pass whose port does not exist. The whole pass runs once for the suite

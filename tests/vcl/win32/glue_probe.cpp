@@ -3,27 +3,29 @@
 // port warning, ending with 0 after Retry and 1 after Abort. The tests start it as a
 // process; it is not installed.
 #include "application.h"
-#include "command_line.h"
 #include "message_box.h"
+#include "program_start.h"
 
 #include <stdexcept>
 
 namespace {
 
-const zvu::platform::ProgramUsage kUsage{
-    "zvu_glue_probe",
-    "Shows the boxes of the Win32 glue.\n",
-    "  0   Retry was pressed\n"
-    "  1   Abort was pressed\n"
-    "  64  a bad command line\n",
-};
+zvu::platform::ProgramUsage usage() {
+    zvu::platform::ProgramUsage usage;
+    usage.name = "zvu_glue_probe";
+    usage.description = "Shows the boxes of the Win32 glue.";
+    usage.notes = zvu::platform::settingsNote;
+    usage.exitCodes = {
+        {{0}, "Retry was pressed\n"}, {{1}, "Abort was pressed\n"}, {{64}, "a bad command line\n"}};
+    return usage;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     namespace platform = zvu::platform;
-    const platform::CommandLine commandLine = platform::parseCommandLine(argc, argv);
-    if (const auto exitCode = platform::answerCommandLine(commandLine, kUsage))
+    const platform::ProgramStart start(argc, argv, usage(), {});
+    if (const auto exitCode = start.endNow())
         return *exitCode;
 
     platform::runGuarded([] { throw std::runtime_error("File not found"); });

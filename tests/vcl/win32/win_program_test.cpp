@@ -1,4 +1,4 @@
-// Covers: vcl/win32/command_line.cpp, vcl/win32/application.cpp, updater/main_win.cpp
+// Covers: vcl/win32/command_line.cpp, vcl/win32/application.cpp, updater/main.cpp
 // A windowed program on the Win32 glue, started as a process: its answers to the command
 // line on the standard handles it is given, or in a box when it has none, and the
 // resources it carries; zvupdate.exe's command line and unattended runs likewise.
