@@ -7,9 +7,9 @@
 // storing it in the cache (the body and its record), loading the copy back with its length
 // and SHA-256 checked, and renewing it after a 304 (the record alone). Prints one line a step
 // and the peak resident memory.
-#include "element_sets.h"
-#include "set_merge.h"
-#include "source_cache.h"
+#include "fetch/element_sets.h"
+#include "fetch/set_merge.h"
+#include "fetch/source_cache.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

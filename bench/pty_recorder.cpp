@@ -10,8 +10,8 @@
 // It asks for a real-time priority and locked memory, so that its own wake-ups add as
 // little as possible to what it measures; without the privilege it runs as it is.
 
-#include "pseudo_terminal.h"
-#include "tool_support.h"
+#include "platform/pty/pseudo_terminal.h"
+#include "tools/common/tool_support.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,8 +1,8 @@
-#include "Zvuconf.h"
+#include "config/Zvuconf.h"
 
-#include "SettingsFile.h"
-#include "application.h"
-#include "settings_names.h"
+#include "settings/SettingsFile.h"
+#include "settings/settings_names.h"
+#include "vcl/application.h"
 
 namespace zvuconf {
 
@@ -114,7 +114,7 @@ TForm1::TForm1() {
 }
 
 void TForm1::FormActivate(vcl::TObject* /*Sender*/) {
-    zvu::platform::runGuarded([this] {
+    zvu::vcl::runGuarded([this] {
         const names::SettingsFile ini(names::kFileName);
         Commport->SetText(
             ini.ReadText(names::kSectionSettings, names::kKeyCommport, kCommportDefault));
@@ -131,7 +131,7 @@ void TForm1::FormActivate(vcl::TObject* /*Sender*/) {
 }
 
 void TForm1::BitBtn2Click(vcl::TObject* /*Sender*/) {
-    zvu::platform::runGuarded([this] {
+    zvu::vcl::runGuarded([this] {
         const names::SettingsFile ini(names::kFileName);
         ini.WriteText(names::kSectionSettings, names::kKeyCommport, Commport->Text());
         ini.WriteText(names::kSectionSettings, names::kKeyBaudrate, BaudRat->Text());

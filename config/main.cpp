@@ -1,8 +1,8 @@
 // zvuconf: the settings dialog as the main window until it closes.
-#include "Zvuconf.h"
-#include "application.h"
-#include "program_start.h"
-#include "zvuconf_about.h"
+#include "config/Zvuconf.h"
+#include "config/zvuconf_about.h"
+#include "vcl/application.h"
+#include "vcl/program_start.h"
 
 namespace {
 
@@ -34,15 +34,15 @@ zvu::platform::ProgramUsage usage() {
 } // namespace
 
 int main(int argc, char** argv) {
-    zvu::platform::ProgramWishes wishes;
+    zvu::vcl::ProgramWishes wishes;
     wishes.noDesktopHelp = "no desktop session to show the dialog on\n";
     wishes.desktopFileName = "org.zvu.zvuconf";
     // The program sets no title of its own; boxes show the one made from its file name.
-    const zvu::platform::ProgramStart start(argc, argv, usage(), wishes);
+    const zvu::vcl::ProgramStart start(argc, argv, usage(), wishes);
     if (const auto exitCode = start.endNow())
         return *exitCode;
     zvuconf::TForm1 Form1;
     Form1.Show();
-    zvu::platform::runMessageLoop();
+    zvu::vcl::runMessageLoop();
     return code(ExitCode::Closed);
 }

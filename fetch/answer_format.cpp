@@ -1,6 +1,6 @@
-#include "answer_format.h"
+#include "fetch/answer_format.h"
 
-#include "ascii_text.h"
+#include "platform/ascii_text.h"
 
 namespace zvu::fetch {
 

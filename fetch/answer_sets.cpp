@@ -1,6 +1,6 @@
-#include "answer_sets.h"
+#include "fetch/answer_sets.h"
 
-#include "omm_sets.h"
+#include "fetch/omm_sets.h"
 
 namespace zvu::fetch {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "answer_format.h"
-#include "element_sets.h"
+#include "fetch/answer_format.h"
+#include "fetch/element_sets.h"
 
 #include <cstdint>
 #include <string_view>

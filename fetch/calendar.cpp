@@ -1,4 +1,4 @@
-#include "calendar.h"
+#include "fetch/calendar.h"
 
 namespace zvu::fetch {
 

@@ -1,6 +1,6 @@
-#include "catalogue_number.h"
+#include "fetch/catalogue_number.h"
 
-#include "ascii_text.h"
+#include "platform/ascii_text.h"
 
 #include <array>
 

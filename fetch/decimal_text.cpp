@@ -1,4 +1,4 @@
-#include "decimal_text.h"
+#include "fetch/decimal_text.h"
 
 #include <algorithm>
 #include <cstddef>

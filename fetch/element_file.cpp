@@ -1,9 +1,9 @@
-#include "element_file.h"
+#include "fetch/element_file.h"
 
-#include "file_bytes.h"
-#include "file_names.h"
-#include "file_replace.h"
-#include "file_search.h"
+#include "fetch/file_bytes.h"
+#include "platform/file_names.h"
+#include "platform/file_replace.h"
+#include "platform/file_search.h"
 
 #include <algorithm>
 #include <chrono>

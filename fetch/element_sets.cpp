@@ -1,8 +1,8 @@
-#include "element_sets.h"
+#include "fetch/element_sets.h"
 
-#include "ascii_text.h"
-#include "calendar.h"
-#include "catalogue_number.h"
+#include "fetch/calendar.h"
+#include "fetch/catalogue_number.h"
+#include "platform/ascii_text.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "element_line.h"
+#include "fetch/element_line.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "fetch_command_line.h"
+#include "fetch/fetch_command_line.h"
 
-#include "config_dir.h"
-#include "fetch_settings.h"
-#include "printable_text.h"
-#include "settings_names.h"
+#include "fetch/fetch_settings.h"
+#include "fetch/printable_text.h"
+#include "platform/config_dir.h"
+#include "settings/settings_names.h"
 #include "version.h"
 
 namespace zvu::fetch {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "clock.h"
-#include "fetch_command_line.h"
-#include "source_fetch.h"
+#include "fetch/fetch_command_line.h"
+#include "fetch/source_fetch.h"
+#include "platform/clock.h"
 
 #include <chrono>
 #include <filesystem>

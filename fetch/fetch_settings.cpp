@@ -1,9 +1,9 @@
-#include "fetch_settings.h"
+#include "fetch/fetch_settings.h"
 
-#include "SettingsFile.h"
-#include "ascii_text.h"
-#include "element_sets.h"
-#include "settings_names.h"
+#include "fetch/element_sets.h"
+#include "platform/ascii_text.h"
+#include "settings/SettingsFile.h"
+#include "settings/settings_names.h"
 
 #include <map>
 #include <set>

@@ -1,4 +1,4 @@
-#include "file_bytes.h"
+#include "fetch/file_bytes.h"
 
 #include <fstream>
 #include <system_error>

@@ -1,6 +1,6 @@
-#include "known_names.h"
+#include "fetch/known_names.h"
 
-#include "catalogue_number.h"
+#include "fetch/catalogue_number.h"
 
 namespace zvu::fetch {
 

@@ -1,12 +1,12 @@
 // zvufetch: fetches element sets and writes the element file for the next zvupdate pass.
 // One entry for Linux and Windows; a console program on both.
-#include "clock.h"
-#include "command_line.h"
-#include "config_dir.h"
-#include "fetch_command_line.h"
-#include "fetch_run.h"
-#include "http_client.h"
-#include "settings_names.h"
+#include "fetch/fetch_command_line.h"
+#include "fetch/fetch_run.h"
+#include "platform/clock.h"
+#include "platform/command_line.h"
+#include "platform/config_dir.h"
+#include "platform/http_client.h"
+#include "settings/settings_names.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "omm_conversion.h"
+#include "fetch/omm_conversion.h"
 
-#include "ascii_text.h"
-#include "calendar.h"
-#include "catalogue_number.h"
-#include "decimal_text.h"
-#include "element_sets.h"
+#include "fetch/calendar.h"
+#include "fetch/catalogue_number.h"
+#include "fetch/decimal_text.h"
+#include "fetch/element_sets.h"
+#include "platform/ascii_text.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Hand-written: the CSV rules (RFC 4180) are small, and no CSV library Debian packages is
 // usable in the static Windows build.
-#include "omm_csv.h"
+#include "fetch/omm_csv.h"
 
-#include "ascii_text.h"
+#include "platform/ascii_text.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "omm_json.h"
+#include "fetch/omm_json.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "omm_record.h"
+#include "fetch/omm_record.h"
 
 #include <optional>
 #include <string_view>

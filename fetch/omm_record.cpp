@@ -1,6 +1,6 @@
-#include "omm_record.h"
+#include "fetch/omm_record.h"
 
-#include "ascii_text.h"
+#include "platform/ascii_text.h"
 
 namespace zvu::fetch {
 

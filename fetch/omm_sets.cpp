@@ -1,9 +1,9 @@
-#include "omm_sets.h"
+#include "fetch/omm_sets.h"
 
-#include "ascii_text.h"
-#include "omm_conversion.h"
-#include "omm_csv.h"
-#include "omm_json.h"
+#include "fetch/omm_conversion.h"
+#include "fetch/omm_csv.h"
+#include "fetch/omm_json.h"
+#include "platform/ascii_text.h"
 
 #include <optional>
 #include <string>

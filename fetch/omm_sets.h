@@ -1,6 +1,6 @@
 #pragma once
 
-#include "element_sets.h"
+#include "fetch/element_sets.h"
 
 #include <cstdint>
 #include <string_view>

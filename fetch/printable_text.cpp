@@ -1,4 +1,4 @@
-#include "printable_text.h"
+#include "fetch/printable_text.h"
 
 namespace zvu::fetch {
 

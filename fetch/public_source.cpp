@@ -1,6 +1,6 @@
-#include "public_source.h"
+#include "fetch/public_source.h"
 
-#include "ascii_text.h"
+#include "platform/ascii_text.h"
 
 namespace zvu::fetch {
 

@@ -1,6 +1,6 @@
-#include "run_report.h"
+#include "fetch/run_report.h"
 
-#include "printable_text.h"
+#include "fetch/printable_text.h"
 
 #include <algorithm>
 

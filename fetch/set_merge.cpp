@@ -1,4 +1,4 @@
-#include "set_merge.h"
+#include "fetch/set_merge.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,8 +1,8 @@
-#include "source_cache.h"
+#include "fetch/source_cache.h"
 
-#include "digest.h"
-#include "file_bytes.h"
-#include "file_replace.h"
+#include "fetch/file_bytes.h"
+#include "platform/digest.h"
+#include "platform/file_replace.h"
 
 #include <cstdio>
 #include <string_view>

@@ -1,8 +1,8 @@
-#include "source_fetch.h"
+#include "fetch/source_fetch.h"
 
-#include "answer_sets.h"
-#include "ascii_text.h"
-#include "element_file.h"
+#include "fetch/answer_sets.h"
+#include "fetch/element_file.h"
+#include "platform/ascii_text.h"
 
 namespace zvu::fetch {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "element_sets.h"
-#include "http_client.h"
-#include "source_cache.h"
+#include "fetch/element_sets.h"
+#include "fetch/source_cache.h"
+#include "platform/http_client.h"
 
 #include <cstdint>
 #include <functional>

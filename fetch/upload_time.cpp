@@ -1,4 +1,4 @@
-#include "upload_time.h"
+#include "fetch/upload_time.h"
 
 #include <string>
 

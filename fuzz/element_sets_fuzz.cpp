@@ -8,10 +8,10 @@
 // set, note or stray line points into the answer; an answer is cut exactly when it ends
 // within a line; the element file written from the sets reads back as the same sets with
 // nothing dropped; the merge keeps each catalogue number once.
-#include "element_file.h"
-#include "element_sets.h"
-#include "fuzz_support.h"
-#include "set_merge.h"
+#include "fetch/element_file.h"
+#include "fetch/element_sets.h"
+#include "fetch/set_merge.h"
+#include "fuzz/fuzz_support.h"
 
 #include <algorithm>
 #include <cstddef>

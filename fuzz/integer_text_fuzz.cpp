@@ -2,8 +2,8 @@
 // the same value, StrToInt fails with the text in its message otherwise, and every 32-bit
 // value written in decimal or as '$' hexadecimal (spaces, sign, zeros and letter case
 // varied by the input) reads back as itself.
-#include "fuzz_support.h"
-#include "integer_text.h"
+#include "fuzz/fuzz_support.h"
+#include "settings/integer_text.h"
 
 #include <cerrno>
 #include <cstdint>

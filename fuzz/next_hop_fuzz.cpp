@@ -5,9 +5,9 @@
 // Properties: a hop that is not refused leads to an http or https URL without a fragment;
 // from https it leads to https only; a relative Location keeps the current URL's scheme and
 // host; a refusal names one of the two redirect reasons and no URL.
-#include "ascii_text.h"
-#include "fuzz_support.h"
-#include "http_redirect.h"
+#include "fuzz/fuzz_support.h"
+#include "platform/ascii_text.h"
+#include "platform/http_redirect.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -10,11 +10,11 @@
 // back as the same lines; every dropped entry points into the answer; a document fault
 // gives no sets and one entry; JSON that does not parse, or an answer of no known form,
 // gives no sets.
-#include "answer_sets.h"
-#include "element_sets.h"
-#include "fuzz_support.h"
-#include "omm_sets.h"
-#include "omm_writer.h"
+#include "fetch/answer_sets.h"
+#include "fetch/element_sets.h"
+#include "fetch/omm_sets.h"
+#include "fuzz/fuzz_support.h"
+#include "tests/fetch/omm_writer.h"
 
 #include <algorithm>
 #include <cstddef>

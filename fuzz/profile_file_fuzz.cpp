@@ -8,8 +8,8 @@
 // no temporary file beside it. For a key the rules can find again, the value reads back, a
 // different key reads as before, and a repeated write leaves the file untouched (same inode,
 // same bytes), and the key is among the section's listed keys.
-#include "fuzz_support.h"
-#include "profile_file.h"
+#include "fuzz/fuzz_support.h"
+#include "platform/profile_file.h"
 
 #include <sys/stat.h>
 

@@ -1,9 +1,9 @@
 // Flags through the settings file: a stored text reads as a flag by the integer rules (with
 // "0x" taken as '$'), the reader's default standing for a text that is no integer; a
 // written flag reads back as itself and is stored as "1" or "0".
-#include "SettingsFile.h"
-#include "fuzz_support.h"
-#include "integer_text.h"
+#include "fuzz/fuzz_support.h"
+#include "settings/SettingsFile.h"
+#include "settings/integer_text.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -6,9 +6,9 @@
 // Properties: nothing crashes; a copy is taken only when its body has the length and the
 // SHA-256 its record names, and then it reads back as stored; whatever load found, a store
 // of a good copy then loads as that copy.
-#include "digest.h"
-#include "fuzz_support.h"
-#include "source_cache.h"
+#include "fetch/source_cache.h"
+#include "fuzz/fuzz_support.h"
+#include "platform/digest.h"
 
 #include <cstddef>
 #include <cstdint>

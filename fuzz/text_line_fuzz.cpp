@@ -8,9 +8,9 @@
 // with the documented changes (cut at the first Ctrl-Z, a lone CR made CR LF, CR LF added
 // after a last line without an end); the writer writes exactly that, and reading the
 // written file gives the same lines again.
-#include "fuzz_support.h"
-#include "line_rules.h"
-#include "text_file.h"
+#include "fuzz/fuzz_support.h"
+#include "platform/text_file.h"
+#include "tests/support/line_rules.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "command_line.h"
+#include "platform/command_line.h"
 
-#include "config_dir.h"
+#include "platform/config_dir.h"
 #include "version.h"
 
 #include <algorithm>

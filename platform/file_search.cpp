@@ -1,6 +1,6 @@
-#include "file_search.h"
+#include "platform/file_search.h"
 
-#include "ascii_text.h"
+#include "platform/ascii_text.h"
 
 namespace zvu::platform {
 

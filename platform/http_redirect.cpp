@@ -1,6 +1,6 @@
-#include "http_redirect.h"
+#include "platform/http_redirect.h"
 
-#include "ascii_text.h"
+#include "platform/ascii_text.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "profile_file.h"
+#include "platform/profile_file.h"
 
-#include "profile_store.h"
-#include "profile_text.h"
+#include "platform/detail/profile_store.h"
+#include "platform/detail/profile_text.h"
 
 namespace zvu::platform {
 

@@ -1,6 +1,6 @@
-#include "profile_text.h"
+#include "platform/detail/profile_text.h"
 
-#include "ascii_text.h"
+#include "platform/ascii_text.h"
 
 #include <utility>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "descriptor.h"
-#include "system_error.h"
+#include "platform/descriptor.h"
+#include "platform/system_error.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "text_file.h"
+#include "platform/text_file.h"
 
-#include "io_error.h"
+#include "platform/io_error.h"
 
 #include <algorithm>
 #include <optional>

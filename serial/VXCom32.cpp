@@ -1,9 +1,9 @@
-#include "VXCom32.h"
+#include "serial/VXCom32.h"
 
-#include "application.h"
-#include "com_port.h"
-#include "message_box.h"
-#include "scope.h"
+#include "platform/com_port.h"
+#include "platform/scope.h"
+#include "vcl/application.h"
+#include "vcl/message_box.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,18 +17,18 @@ namespace {
 // The warning box of a failed open or a time-out: only Abort gives up; Retry, and closing
 // the box, try again.
 bool userWantsRetry(const std::string& text) {
-    platform::BoxRequest request;
+    vcl::BoxRequest request;
     request.caption = "Warning";
     request.text = text;
-    request.icon = platform::BoxIcon::Warning;
-    request.buttons = {platform::BoxButton::Abort, platform::BoxButton::Retry};
-    request.defaultButton = platform::BoxButton::Retry;
-    request.closeCountsAs = platform::BoxButton::Retry;
-    return platform::showBox(request) != platform::BoxButton::Abort;
+    request.icon = vcl::BoxIcon::Warning;
+    request.buttons = {vcl::BoxButton::Abort, vcl::BoxButton::Retry};
+    request.defaultButton = vcl::BoxButton::Retry;
+    request.closeCountsAs = vcl::BoxButton::Retry;
+    return vcl::showBox(request) != vcl::BoxButton::Abort;
 }
 
 void showInUseBox() {
-    platform::showOkBox(platform::applicationTitle(), "Port is in use -- operation aborted");
+    vcl::showOkBox(vcl::applicationTitle(), "Port is in use -- operation aborted");
 }
 
 // What one read delivered, up to its first NUL byte.
@@ -177,7 +177,7 @@ void T_VXCom32::WaitForTerminator(std::string& text) {
             }
             found = text.find(FEndOfResponse) != std::string::npos;
             if (!found)
-                platform::processMessages(); // the timer's expiry is handled here
+                vcl::processMessages(); // the timer's expiry is handled here
         } while (!found && !FTimedOut);
         ResponseTimer->SetEnabled(false);
         if (!FTimedOut || !FShowErrors || !userWantsRetry("Timeout waiting for response."))

@@ -2,7 +2,7 @@
 
 #include "TComponent.h"
 #include "TTimer.h"
-#include "serial_device.h"
+#include "platform/serial_device.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
-#include "SettingsFile.h"
+#include "settings/SettingsFile.h"
 
-#include "config_dir.h"
-#include "integer_text.h"
-#include "profile_file.h"
+#include "platform/config_dir.h"
+#include "platform/profile_file.h"
+#include "settings/integer_text.h"
 
 #include <utility>
 

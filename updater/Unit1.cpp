@@ -1,22 +1,22 @@
-#include "Unit1.h"
+#include "updater/Unit1.h"
 
-#include "PassEvents.h"
-#include "SettingsFile.h"
-#include "Unit2.h"
-#include "VXCom32.h"
-#include "application.h"
-#include "ascii_text.h"
-#include "exit_code.h"
-#include "file_names.h"
-#include "file_search.h"
-#include "form_design.h"
-#include "hints.h"
-#include "integer_text.h"
-#include "message_box.h"
-#include "scope.h"
-#include "session.h"
-#include "settings_names.h"
-#include "text_file.h"
+#include "platform/ascii_text.h"
+#include "platform/file_names.h"
+#include "platform/file_search.h"
+#include "platform/scope.h"
+#include "platform/text_file.h"
+#include "serial/VXCom32.h"
+#include "settings/SettingsFile.h"
+#include "settings/integer_text.h"
+#include "settings/settings_names.h"
+#include "updater/Unit2.h"
+#include "updater/exit_code.h"
+#include "updater/form_design.h"
+#include "updater/hints.h"
+#include "vcl/PassEvents.h"
+#include "vcl/application.h"
+#include "vcl/message_box.h"
+#include "vcl/session.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -146,7 +146,7 @@ void TForm1::buildControls() {
 }
 
 void TForm1::ComTimeout(vcl::TObject* /*Sender*/) {
-    platform::runGuarded([] { platform::showOkBox(platform::applicationTitle(), "Com Time out"); });
+    vcl::runGuarded([] { vcl::showOkBox(vcl::applicationTitle(), "Com Time out"); });
 }
 
 void TForm1::Timer1Timer() {
@@ -156,12 +156,12 @@ void TForm1::Timer1Timer() {
     // is carried out once this handler, and so an error box of the pass, is over.
     vcl::PassEvents passEvents;
     const platform::ScopedValue<vcl::PassEvents*> activePass(m_passEvents, &passEvents);
-    platform::runGuarded([this, &passEvents] {
+    vcl::runGuarded([this, &passEvents] {
         try {
             RunUpdate();
         } catch (const settings::SettingsWriteError& error) {
             passEvents.runDeferred();
-            platform::showStandardErrorBox(error.what(), m_settingsWriteHint);
+            vcl::showStandardErrorBox(error.what(), m_settingsWriteHint);
         } catch (...) {
             passEvents.runDeferred(); // the error box comes after all that was read is shown
             throw;
@@ -170,20 +170,20 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::FormCreate() {
-    platform::runGuarded([this] { LoadSettings(); });
+    vcl::runGuarded([this] { LoadSettings(); });
 }
 
 void TForm1::AddLog(const std::string& line) {
     Memo1->AddLine(line);
     // Unattended, nobody sees the window: standard output carries the log as it grows.
-    platform::printLogLine(line);
+    vcl::printLogLine(line);
 }
 
 void TForm1::logDeviceFailure(const std::string& line) {
     Memo1->AddLine(line);
     m_deviceStepFailed = true;
     // Standard output is often thrown away by a scheduler; standard error is mailed.
-    platform::printLogAndErrorLine(line);
+    vcl::printLogAndErrorLine(line);
 }
 
 std::string TForm1::startTimeText(const platform::DateTime& local) const {
@@ -253,26 +253,26 @@ void TForm1::RunUpdate() {
     Pause(5000);
     // A scheduler (or a script) learns from the exit code that the box got nothing.
     if (m_deviceStepFailed)
-        platform::requestExit(code(ExitCode::PortFailed));
+        vcl::requestExit(code(ExitCode::PortFailed));
     else
-        platform::requestQuit();
+        vcl::requestQuit();
 }
 
 bool TForm1::CheckFrequencyFile() {
     if (platform::fileExists(ElementPath + "Freq.dat"))
         return true;
     AddLog("Freq.Dat file NOT FOUND, Program aborted");
-    platform::BoxRequest box;
+    vcl::BoxRequest box;
     box.caption = "Error";
     box.text = "Can t Find Freq.dat file in " + ElementPath;
-    box.icon = platform::BoxIcon::Stop;
-    box.buttons = {platform::BoxButton::Abort};
-    box.closeCountsAs = platform::BoxButton::Abort;
-    platform::showBox(box);
+    box.icon = vcl::BoxIcon::Stop;
+    box.buttons = {vcl::BoxButton::Abort};
+    box.closeCountsAs = vcl::BoxButton::Abort;
+    vcl::showBox(box);
     // The box's text does not say why.
     hintMissingFrequencyFile(ElementPath);
     // A scheduler tells this ending from a completed pass by the exit code.
-    platform::requestExit(code(ExitCode::NoFrequencyFile));
+    vcl::requestExit(code(ExitCode::NoFrequencyFile));
     return false;
 }
 

@@ -5,8 +5,8 @@
 #include "TLabel.h"
 #include "TMemo.h"
 #include "TTimer.h"
-#include "clock.h"
-#include "locale_separators.h"
+#include "platform/clock.h"
+#include "platform/locale_separators.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "Unit2.h"
+#include "updater/Unit2.h"
 
-#include "form_design.h"
+#include "updater/form_design.h"
 
 namespace zvupdate {
 

@@ -1,6 +1,6 @@
-#include "Unit3.h"
+#include "updater/Unit3.h"
 
-#include "form_design.h"
+#include "updater/form_design.h"
 
 namespace zvupdate {
 

@@ -1,10 +1,10 @@
-#include "hints.h"
+#include "updater/hints.h"
 
-#include "config_dir.h"
-#include "file_names.h"
-#include "session.h"
-#include "settings_names.h"
-#include "user_hints.h"
+#include "platform/config_dir.h"
+#include "platform/file_names.h"
+#include "platform/user_hints.h"
+#include "settings/settings_names.h"
+#include "vcl/session.h"
 
 #include <filesystem>
 #include <system_error>
@@ -12,6 +12,7 @@
 namespace zvupdate {
 
 namespace platform = zvu::platform;
+namespace vcl = zvu::vcl;
 namespace settings = zvu::settings;
 
 namespace {
@@ -32,26 +33,26 @@ bool isDirectory(const std::string& path) {
 
 void printUnlessEmpty(const std::string& hint) {
     if (!hint.empty())
-        platform::printHint(hint);
+        vcl::printHint(hint);
 }
 
 } // namespace
 
 void hintMissingSettingsFile() {
     if (!settingsFileExists())
-        platform::printHint("there is no settings file " + settingsPath().string() +
-                            " yet: make it with zvuconf");
+        vcl::printHint("there is no settings file " + settingsPath().string() +
+                       " yet: make it with zvuconf");
 }
 
 void hintMissingFrequencyFile(const std::string& elementPath) {
     if (!settingsFileExists())
         return;
     if (!isDirectory(elementPath))
-        platform::printHint("the element directory " + elementPath + " does not exist");
+        vcl::printHint("the element directory " + elementPath + " does not exist");
     else if (!platform::endsWithDirectorySeparator(elementPath))
-        platform::printHint("PathKepler " + elementPath + " is a directory but lacks its " +
-                            "trailing '" + platform::directorySeparator() +
-                            "': file names are appended to it directly");
+        vcl::printHint("PathKepler " + elementPath + " is a directory but lacks its " +
+                       "trailing '" + platform::directorySeparator() +
+                       "': file names are appended to it directly");
 }
 
 void hintPortNotOpened(std::int32_t port) {

@@ -1,9 +1,9 @@
 // zvupdate: one pass over the element directory and the box, then it ends.
-#include "exit_code.h"
-#include "program_start.h"
-#include "run_updater.h"
-#include "serial_device.h"
-#include "zvupdate_about.h"
+#include "platform/serial_device.h"
+#include "updater/exit_code.h"
+#include "updater/run_updater.h"
+#include "updater/zvupdate_about.h"
+#include "vcl/program_start.h"
 
 namespace {
 
@@ -34,13 +34,13 @@ zvu::platform::ProgramUsage usage() {
 } // namespace
 
 int main(int argc, char** argv) {
-    zvu::platform::ProgramWishes wishes;
+    zvu::vcl::ProgramWishes wishes;
     wishes.unattendedAllowed = true;
     // Closing the main window ends the program (TForm1::closeEvent); closing the monitor
     // window must not.
     wishes.endsOnRequest = true;
     wishes.desktopFileName = "org.zvu.zvupdate";
-    const zvu::platform::ProgramStart start(argc, argv, usage(), wishes);
+    const zvu::vcl::ProgramStart start(argc, argv, usage(), wishes);
     if (const auto exitCode = start.endNow())
         return *exitCode;
     // A stop (Ctrl-C, systemctl stop, a time-out) must not leave the line locked.

@@ -1,3 +1,3 @@
 // The backend's classes (or, in zvu_vcl_contract_check, the contract's) against what the
 // forms rely on.
-#include "ContractAsserts.h"
+#include "vcl/ContractAsserts.h"

@@ -5,16 +5,6 @@
 // in zvu_vcl) and against the contract (zvu_vcl_contract_check), so that a backend whose
 // constructors or bases differ from the contract's fails to build.
 
-#include "CaptionState.h"
-#include "ComponentState.h"
-#include "ControlState.h"
-#include "CustomBitBtn.h"
-#include "CustomCheckBox.h"
-#include "CustomEdit.h"
-#include "CustomForm.h"
-#include "CustomLabel.h"
-#include "CustomMemo.h"
-#include "CustomTimer.h"
 #include "TBitBtn.h"
 #include "TCheckBox.h"
 #include "TComponent.h"
@@ -24,6 +14,16 @@
 #include "TLabel.h"
 #include "TMemo.h"
 #include "TTimer.h"
+#include "vcl/CaptionState.h"
+#include "vcl/ComponentState.h"
+#include "vcl/ControlState.h"
+#include "vcl/CustomBitBtn.h"
+#include "vcl/CustomCheckBox.h"
+#include "vcl/CustomEdit.h"
+#include "vcl/CustomForm.h"
+#include "vcl/CustomLabel.h"
+#include "vcl/CustomMemo.h"
+#include "vcl/CustomTimer.h"
 
 #include <type_traits>
 

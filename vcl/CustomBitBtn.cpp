@@ -1,4 +1,4 @@
-#include "CustomBitBtn.h"
+#include "vcl/CustomBitBtn.h"
 
 namespace zvu::vcl {
 

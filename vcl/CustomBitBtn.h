@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CaptionState.h"
-#include "Events.h"
-#include "VclTypes.h"
+#include "vcl/CaptionState.h"
+#include "vcl/Events.h"
+#include "vcl/VclTypes.h"
 
 #include <string>
 

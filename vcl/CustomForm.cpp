@@ -1,6 +1,6 @@
-#include "CustomForm.h"
+#include "vcl/CustomForm.h"
 
-#include "application.h"
+#include "vcl/application.h"
 
 namespace zvu::vcl {
 
@@ -73,19 +73,19 @@ void CustomForm::BecomeActiveForm() {
     // gives it back, does not raise the event again.
     s_activeForm = this;
     if (OnActivate)
-        platform::runGuarded([this] { OnActivate(m_sender); });
+        vcl::runGuarded([this] { OnActivate(m_sender); });
 }
 
 bool CustomForm::CloseQuery() {
     TCloseAction action = TCloseAction::caHide;
     if (OnClose)
-        platform::runGuarded([this, &action] { OnClose(m_sender, action); });
+        vcl::runGuarded([this, &action] { OnClose(m_sender, action); });
     return action != TCloseAction::caNone;
 }
 
 void CustomForm::SettingChanged() {
     if (OnSettingChange)
-        platform::runGuarded([this] { OnSettingChange(m_sender); });
+        vcl::runGuarded([this] { OnSettingChange(m_sender); });
 }
 
 } // namespace zvu::vcl

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "CaptionState.h"
-#include "Events.h"
-#include "FitLayout.h"
-#include "FormSize.h"
 #include "TWinControl.h"
-#include "VclTypes.h"
+#include "vcl/CaptionState.h"
+#include "vcl/Events.h"
+#include "vcl/FitLayout.h"
+#include "vcl/FormSize.h"
+#include "vcl/VclTypes.h"
 
 #include <initializer_list>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CaptionState.h"
+#include "vcl/CaptionState.h"
 
 namespace zvu::vcl {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MemoLines.h"
-#include "VclTypes.h"
+#include "vcl/MemoLines.h"
+#include "vcl/VclTypes.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "CustomTimer.h"
+#include "vcl/CustomTimer.h"
 
-#include "application.h"
+#include "vcl/application.h"
 
 namespace zvu::vcl {
 
@@ -22,7 +22,7 @@ void CustomTimer::SetInterval(int milliseconds) {
 void CustomTimer::Fire() {
     // On a copy: the handler may replace itself or free this timer.
     if (const TNotifyEvent handler = OnTimer)
-        platform::runGuarded([this, &handler] { handler(m_sender); });
+        vcl::runGuarded([this, &handler] { handler(m_sender); });
 }
 
 } // namespace zvu::vcl

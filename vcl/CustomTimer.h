@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Events.h"
+#include "vcl/Events.h"
 
 namespace zvu::vcl {
 

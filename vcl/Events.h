@@ -4,7 +4,7 @@
 // (or the contract's) root class.
 
 #include "TObject.h"
-#include "VclTypes.h"
+#include "vcl/VclTypes.h"
 
 #include <functional>
 

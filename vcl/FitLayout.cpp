@@ -1,4 +1,4 @@
-#include "FitLayout.h"
+#include "vcl/FitLayout.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,4 @@
-#include "MemoLines.h"
+#include "vcl/MemoLines.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "PassEvents.h"
+#include "vcl/PassEvents.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DeferredWork.h"
-#include "clock.h"
+#include "platform/clock.h"
+#include "vcl/DeferredWork.h"
 
 #include <cstdint>
 #include <functional>

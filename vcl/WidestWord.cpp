@@ -1,4 +1,4 @@
-#include "WidestWord.h"
+#include "vcl/WidestWord.h"
 
 #include <algorithm>
 

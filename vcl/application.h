@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace zvu::platform {
+namespace zvu::vcl {
 
 // The application title: caption of the task-bar entry, of the standard error box and of the
 // plain message boxes. With Qt it needs the QApplication to exist; on Windows a program that
@@ -58,4 +58,4 @@ int runMessageLoop();
 // Gives and forgets the pending request (tests run many programs' worth in one process).
 std::optional<int> takeExitRequest();
 
-} // namespace zvu::platform
+} // namespace zvu::vcl

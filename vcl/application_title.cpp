@@ -1,9 +1,9 @@
-#include "application.h"
+#include "vcl/application.h"
 
 #include <cctype>
 #include <filesystem>
 
-namespace zvu::platform {
+namespace zvu::vcl {
 
 namespace {
 // Windows paths may use either slash; elsewhere only '/' separates directories.
@@ -27,4 +27,4 @@ std::string defaultApplicationTitle(std::string_view programPath) {
     return title;
 }
 
-} // namespace zvu::platform
+} // namespace zvu::vcl

@@ -1,21 +1,21 @@
 // The standard error box, the same on every platform: only the box itself is native.
-#include "application.h"
+#include "vcl/application.h"
 
-#include "command_line.h"
-#include "io_error.h"
-#include "message_box.h"
-#include "session.h"
+#include "platform/command_line.h"
+#include "platform/io_error.h"
+#include "vcl/message_box.h"
+#include "vcl/session.h"
 
 #include <algorithm>
 
-namespace zvu::platform {
+namespace zvu::vcl {
 
 void showStandardErrorBox(const std::string& message, const std::string& hint) {
     showOkBox(applicationTitle(), message + ".", BoxIcon::Stop);
     if (!hint.empty())
         printHint(hint);
     if (unattended())
-        requestExit(kExitFailure);
+        requestExit(platform::kExitFailure);
 }
 
 BoxButton answerBoxUnattended(const BoxRequest& request) {
@@ -31,10 +31,10 @@ void showStandardErrorBox(const std::string& message) {
 }
 
 void showStandardErrorBox(const std::exception& error) {
-    const auto* ioError = dynamic_cast<const IoError*>(&error);
+    const auto* ioError = dynamic_cast<const platform::IoError*>(&error);
     showStandardErrorBox(error.what(), ioError != nullptr && !ioError->fileName().empty()
                                            ? "the file was " + ioError->fileName()
                                            : std::string());
 }
 
-} // namespace zvu::platform
+} // namespace zvu::vcl

@@ -1,11 +1,11 @@
 // The quit and exit requests of the program, the same on every platform; message_loop.h
 // says what the toolkit does with them.
-#include "application.h"
-#include "message_loop.h"
+#include "vcl/application.h"
+#include "vcl/detail/message_loop.h"
 
 #include <utility>
 
-namespace zvu::platform {
+namespace zvu::vcl {
 
 namespace {
 // The program's one pending quit or exit request, kept for a loop that has not started yet.
@@ -44,4 +44,4 @@ int runMessageLoop() {
     return takeExitRequest().value_or(result);
 }
 
-} // namespace zvu::platform
+} // namespace zvu::vcl

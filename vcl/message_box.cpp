@@ -1,6 +1,6 @@
-#include "message_box.h"
+#include "vcl/message_box.h"
 
-namespace zvu::platform {
+namespace zvu::vcl {
 
 void showOkBox(const std::string& caption, const std::string& text, BoxIcon icon) {
     BoxRequest request;
@@ -13,4 +13,4 @@ void showOkBox(const std::string& caption, const std::string& text, BoxIcon icon
     showBox(request);
 }
 
-} // namespace zvu::platform
+} // namespace zvu::vcl

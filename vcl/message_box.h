@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace zvu::platform {
+namespace zvu::vcl {
 
 enum class BoxIcon { None, Information, Warning, Stop };
 enum class BoxButton { Ok, Abort, Retry };
@@ -29,4 +29,4 @@ std::optional<BoxButton> showBox(const BoxRequest& request);
 // The plain notice: one "OK", the default, that closing the box answers too.
 void showOkBox(const std::string& caption, const std::string& text, BoxIcon icon = BoxIcon::None);
 
-} // namespace zvu::platform
+} // namespace zvu::vcl

@@ -1,14 +1,14 @@
 // The start of a windowed program, the same on every platform; command_line_platform.h says
 // what each backend does.
-#include "program_start.h"
+#include "vcl/program_start.h"
 
-#include "application.h"
-#include "command_line_platform.h"
-#include "session.h"
+#include "vcl/application.h"
+#include "vcl/detail/command_line_platform.h"
+#include "vcl/session.h"
 
 #include <algorithm>
 
-namespace zvu::platform {
+namespace zvu::vcl {
 
 namespace {
 
@@ -21,7 +21,7 @@ std::string noDesktop(const DisplayCheck& display) {
 
 } // namespace
 
-ProgramStart::ProgramStart(int& argc, char** argv, ProgramUsage usage,
+ProgramStart::ProgramStart(int& argc, char** argv, platform::ProgramUsage usage,
                            const ProgramWishes& wishes) {
     usage.toolkit = command_line_platform::toolkit(usage.name);
     if (wishes.unattendedAllowed) {
@@ -31,17 +31,18 @@ ProgramStart::ProgramStart(int& argc, char** argv, ProgramUsage usage,
                              {"--unattended", {}, command_line_platform::unattendedOptionHelp()});
     } else if (command_line_platform::desktopMayLack()) {
         usage.description += " Needs a desktop session.\n";
-        const auto later = std::find_if(
-            usage.exitCodes.begin(), usage.exitCodes.end(),
-            [](const ExitCodeHelp& line) { return line.codes.front() > kExitFailure; });
-        usage.exitCodes.insert(later, {{kExitFailure}, wishes.noDesktopHelp});
+        const auto later = std::find_if(usage.exitCodes.begin(), usage.exitCodes.end(),
+                                        [](const platform::ExitCodeHelp& line) {
+                                            return line.codes.front() > platform::kExitFailure;
+                                        });
+        usage.exitCodes.insert(later, {{platform::kExitFailure}, wishes.noDesktopHelp});
     } else {
         usage.description += "\n";
     }
 
     // Before anything else: a question or a typing error must never open a window or a port.
-    const CommandLine commandLine = parseCommandLine(argc, argv, usage);
-    if (const auto answer = commandLineAnswer(commandLine, usage)) {
+    const platform::CommandLine commandLine = platform::parseCommandLine(argc, argv, usage);
+    if (const auto answer = platform::commandLineAnswer(commandLine, usage)) {
         command_line_platform::showAnswer(*answer, usage.name);
         m_endNow = answer->exitCode;
         return;
@@ -59,7 +60,7 @@ ProgramStart::ProgramStart(int& argc, char** argv, ProgramUsage usage,
         // A dialog needs someone to see it. Say so before the toolkit would abort.
         writeToStandardStream(StandardStream::Error, usage.name + ": needs a desktop session (" +
                                                          noDesktop(display) + ")\n");
-        m_endNow = kExitFailure;
+        m_endNow = platform::kExitFailure;
         return;
     }
     if (unattended)
@@ -68,4 +69,4 @@ ProgramStart::ProgramStart(int& argc, char** argv, ProgramUsage usage,
     m_application = command_line_platform::startToolkit(argc, argv, wishes);
 }
 
-} // namespace zvu::platform
+} // namespace zvu::vcl

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "command_line.h"
+#include "platform/command_line.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 
-namespace zvu::platform {
+namespace zvu::vcl {
 
 // What a windowed program asks of its start.
 struct ProgramWishes {
@@ -28,7 +28,7 @@ struct ProgramWishes {
 // sentences without the last line end; the start completes it for the platform.
 class ProgramStart {
 public:
-    ProgramStart(int& argc, char** argv, ProgramUsage usage, const ProgramWishes& wishes);
+    ProgramStart(int& argc, char** argv, platform::ProgramUsage usage, const ProgramWishes& wishes);
 
     // The exit code when the program is to end at once (it answered --help or --version, or
     // refused the command line, or found no desktop), or nothing when it is to run.
@@ -39,4 +39,4 @@ private:
     std::shared_ptr<void> m_application;
 };
 
-} // namespace zvu::platform
+} // namespace zvu::vcl

@@ -1,10 +1,10 @@
 // The rules of an unattended run's lines, the same on every platform; session_platform.h
 // says what each backend does.
-#include "session.h"
+#include "vcl/session.h"
 
-#include "session_platform.h"
+#include "vcl/detail/session_platform.h"
 
-namespace zvu::platform {
+namespace zvu::vcl {
 
 namespace {
 // The one process-wide switch; set once by the program's start before any window exists.
@@ -43,4 +43,4 @@ void printHint(const std::string& text) {
                                     session_platform::programName() + ": hint: " + text);
 }
 
-} // namespace zvu::platform
+} // namespace zvu::vcl

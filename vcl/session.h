@@ -1,12 +1,14 @@
 #pragma once
 
-#include "message_box.h"
+#include "vcl/message_box.h"
 
 #include <string>
 
 namespace zvu::platform {
-
 struct CommandLine;
+}
+
+namespace zvu::vcl {
 
 // Whether this run can show windows, decided before the QApplication exists: Qt aborts
 // when the display it is told to use cannot be opened. Windows always has a desktop.
@@ -24,7 +26,7 @@ struct DisplayCheck {
         return outcome == Outcome::PlatformGiven || outcome == Outcome::Reachable;
     }
 };
-DisplayCheck checkDisplay(const CommandLine& commandLine);
+DisplayCheck checkDisplay(const platform::CommandLine& commandLine);
 
 // Unattended runs (no display, --unattended, often a scheduler's): boxes are written to
 // standard error and answered by themselves, and a failure in the standard error box ends
@@ -58,4 +60,4 @@ bool writeToStandardStream(StandardStream stream, const std::string& text);
 // leave a new user guessing. Never in the log or a box.
 void printHint(const std::string& text);
 
-} // namespace zvu::platform
+} // namespace zvu::vcl

@@ -1,6 +1,6 @@
-#include "com_port.h"
+#include "platform/com_port.h"
 
-#include "config_dir.h"
+#include "platform/config_dir.h"
 
 #include <filesystem>
 #include <system_error>

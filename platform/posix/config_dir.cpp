@@ -1,4 +1,4 @@
-#include "config_dir.h"
+#include "platform/config_dir.h"
 
 #include <cstdlib>
 #include <pwd.h>

@@ -1,6 +1,6 @@
-#include "file_names.h"
+#include "platform/file_names.h"
 
-#include "ascii_text.h"
+#include "platform/ascii_text.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

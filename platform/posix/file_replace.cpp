@@ -1,7 +1,7 @@
-#include "file_replace.h"
+#include "platform/file_replace.h"
 
-#include "posix_io.h"
-#include "system_error.h"
+#include "platform/posix/posix_io.h"
+#include "platform/system_error.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "http_client.h"
+#include "platform/http_client.h"
 
-#include "ascii_text.h"
+#include "platform/ascii_text.h"
 
 #include <curl/curl.h>
 

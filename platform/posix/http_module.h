@@ -4,7 +4,7 @@
 // asked; posix/http_on_demand.cpp). Both are built from this tree together, so the types are
 // the program's own; the version makes sure a module left from another build is not taken.
 
-#include "http_client.h"
+#include "platform/http_client.h"
 
 namespace zvu::platform {
 

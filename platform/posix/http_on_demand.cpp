@@ -2,8 +2,8 @@
 // libcurl's dependency tree (two TLS libraries, Kerberos, LDAP, SSH, ...) costs more to map and
 // start than a run that takes its cached copy spends on all its own work, and more memory than
 // the copy itself.
-#include "http_client.h"
-#include "http_module.h"
+#include "platform/http_client.h"
+#include "platform/posix/http_module.h"
 #include "version.h"
 
 #include <dlfcn.h>

@@ -1,4 +1,4 @@
-#include "posix_io.h"
+#include "platform/posix/posix_io.h"
 
 #include <fcntl.h>
 #include <unistd.h>

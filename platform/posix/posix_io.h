@@ -1,6 +1,6 @@
 #pragma once
 
-#include "descriptor.h"
+#include "platform/descriptor.h"
 
 #include <cerrno>
 #include <string_view>

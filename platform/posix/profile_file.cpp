@@ -1,7 +1,7 @@
-#include "profile_store.h"
+#include "platform/detail/profile_store.h"
 
-#include "posix_io.h"
-#include "profile_text.h"
+#include "platform/detail/profile_text.h"
+#include "platform/posix/posix_io.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
-#include "serial_device.h"
+#include "platform/serial_device.h"
 
-#include "open_devices.h"
-#include "posix_io.h"
+#include "platform/detail/open_devices.h"
+#include "platform/posix/posix_io.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
-#include "text_file.h"
+#include "platform/text_file.h"
 
-#include "file_names.h"
-#include "io_error.h"
+#include "platform/file_names.h"
+#include "platform/io_error.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
-#include "user_hints.h"
+#include "platform/user_hints.h"
 
-#include "com_port.h"
-#include "config_dir.h"
-#include "system_error.h"
+#include "platform/com_port.h"
+#include "platform/config_dir.h"
+#include "platform/system_error.h"
 
 #include <cerrno>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "pseudo_terminal.h"
+#include "platform/pty/pseudo_terminal.h"
 
-#include "posix_io.h"
+#include "platform/posix/posix_io.h"
 
 #include <array>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "posix_io.h"
+#include "platform/posix/posix_io.h"
 
 #include <filesystem>
 #include <string>

@@ -1,4 +1,4 @@
-#include "config_dir.h"
+#include "platform/config_dir.h"
 
 #include <shlobj.h>
 #include <windows.h>

@@ -1,6 +1,6 @@
-#include "descriptor.h"
+#include "platform/descriptor.h"
 
-#include "win32_handle.h"
+#include "platform/win32/win32_handle.h"
 
 #include <cerrno>
 

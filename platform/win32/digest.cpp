@@ -1,4 +1,4 @@
-#include "digest.h"
+#include "platform/digest.h"
 
 #include <windows.h>
 

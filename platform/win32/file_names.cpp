@@ -1,6 +1,6 @@
-#include "file_names.h"
+#include "platform/file_names.h"
 
-#include "win32_handle.h"
+#include "platform/win32/win32_handle.h"
 
 #include <windows.h>
 

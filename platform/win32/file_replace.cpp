@@ -1,7 +1,7 @@
-#include "file_replace.h"
+#include "platform/file_replace.h"
 
-#include "win32_error.h"
-#include "win32_handle.h"
+#include "platform/win32/win32_error.h"
+#include "platform/win32/win32_handle.h"
 
 #include <windows.h>
 

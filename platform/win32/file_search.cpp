@@ -1,6 +1,6 @@
-#include "file_search.h"
+#include "platform/file_search.h"
 
-#include "file_names.h"
+#include "platform/file_names.h"
 
 #include <windows.h>
 

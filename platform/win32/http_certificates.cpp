@@ -1,4 +1,4 @@
-#include "http_certificates.h"
+#include "platform/win32/http_certificates.h"
 
 #include <winhttp.h>
 

@@ -1,11 +1,11 @@
-#include "http_client.h"
+#include "platform/http_client.h"
 
-#include "ascii_text.h"
-#include "http_certificates.h"
-#include "http_redirect.h"
-#include "http_request_state.h"
-#include "http_session.h"
-#include "winhttp_handle.h"
+#include "platform/ascii_text.h"
+#include "platform/http_redirect.h"
+#include "platform/win32/http_certificates.h"
+#include "platform/win32/http_request_state.h"
+#include "platform/win32/http_session.h"
+#include "platform/win32/winhttp_handle.h"
 
 #include <windows.h>
 #include <winhttp.h>

@@ -1,4 +1,4 @@
-#include "http_request_state.h"
+#include "platform/win32/http_request_state.h"
 
 namespace zvu::platform {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "http_certificates.h"
-#include "http_client.h"
+#include "platform/http_client.h"
+#include "platform/win32/http_certificates.h"
 
 #include <windows.h>
 #include <winhttp.h>

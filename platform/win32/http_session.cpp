@@ -1,4 +1,4 @@
-#include "http_session.h"
+#include "platform/win32/http_session.h"
 
 namespace zvu::platform {
 

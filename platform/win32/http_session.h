@@ -1,6 +1,6 @@
 #pragma once
 
-#include "winhttp_handle.h"
+#include "platform/win32/winhttp_handle.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "win32_error.h"
+#include "platform/win32/win32_error.h"
 
 #include <windows.h>
 

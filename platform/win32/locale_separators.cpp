@@ -1,4 +1,4 @@
-#include "locale_separators.h"
+#include "platform/locale_separators.h"
 
 #include <windows.h>
 

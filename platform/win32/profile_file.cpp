@@ -1,8 +1,8 @@
-#include "profile_store.h"
+#include "platform/detail/profile_store.h"
 
-#include "profile_text.h"
-#include "win32_error.h"
-#include "win32_handle.h"
+#include "platform/detail/profile_text.h"
+#include "platform/win32/win32_error.h"
+#include "platform/win32/win32_handle.h"
 
 #include <windows.h>
 

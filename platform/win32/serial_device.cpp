@@ -1,8 +1,8 @@
-#include "serial_device.h"
+#include "platform/serial_device.h"
 
-#include "open_devices.h"
-#include "win32_error.h"
-#include "win32_handle.h"
+#include "platform/detail/open_devices.h"
+#include "platform/win32/win32_error.h"
+#include "platform/win32/win32_handle.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "system_error.h"
+#include "platform/system_error.h"
 
-#include "win32_error.h"
+#include "platform/win32/win32_error.h"
 
 #include <windows.h>
 

@@ -1,9 +1,9 @@
-#include "text_file.h"
+#include "platform/text_file.h"
 
-#include "file_names.h"
-#include "io_error.h"
-#include "win32_error.h"
-#include "win32_handle.h"
+#include "platform/file_names.h"
+#include "platform/io_error.h"
+#include "platform/win32/win32_error.h"
+#include "platform/win32/win32_handle.h"
 
 #include <windows.h>
 

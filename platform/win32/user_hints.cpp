@@ -1,6 +1,6 @@
-#include "user_hints.h"
+#include "platform/user_hints.h"
 
-#include "system_error.h"
+#include "platform/system_error.h"
 
 #include <windows.h>
 

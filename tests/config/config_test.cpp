@@ -1,17 +1,17 @@
 // Covers: config/Zvuconf.cpp, config/main.cpp
 // The configuration dialog on real widgets (offscreen) and a real ZVU.INI in a temporary
 // config directory.
-#include "Zvuconf.h"
+#include "config/Zvuconf.h"
 
 #include "TCheckBox.h"
 #include "TGroupBox.h"
 #include "TLabel.h"
 
-#include "application.h"
-#include "box_answerer.h"
-#include "settings_bytes.h"
-#include "temp_config.h"
-#include "text_codec.h"
+#include "tests/support/box_answerer.h"
+#include "tests/support/settings_bytes.h"
+#include "tests/support/temp_config.h"
+#include "vcl/application.h"
+#include "vcl/qt/text_codec.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,11 +35,11 @@
 
 namespace {
 
-using zvu::platform::fromQString;
-using zvu::platform::toQString;
 using zvu::test::kDefaultSettingsFile;
 using zvu::test::readFile;
 using zvu::test::storedSettingsFile;
+using zvu::vcl::fromQString;
+using zvu::vcl::toQString;
 namespace fs = std::filesystem;
 
 const std::string kStoredFile = storedSettingsFile("/data/keps/");
@@ -66,10 +66,10 @@ protected:
     // The title the program entry sets for a program file named zvuconf.
     void SetUp() override {
         ASSERT_EQ(title, "Zvuconf");
-        zvu::platform::setApplicationTitle(title);
+        zvu::vcl::setApplicationTitle(title);
     }
 
-    const std::string title = zvu::platform::defaultApplicationTitle("/usr/bin/zvuconf");
+    const std::string title = zvu::vcl::defaultApplicationTitle("/usr/bin/zvuconf");
 
     // Shows the dialog and lets it become the active window, which loads the settings.
     void open() {

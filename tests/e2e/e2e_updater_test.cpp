@@ -8,13 +8,13 @@
 // ordinary account (as the dialout group gives a user the adapter) and runs the updater as
 // that account through setpriv: root passes the terminal's exclusive flag and every mode.
 // The box keeps a descriptor of the line open throughout, as a terminal or modem manager can.
-#include "forked_run.h"
-#include "process_runner.h"
-#include "pty_box.h"
-#include "settings_bytes.h"
-#include "shown_bytes.h"
-#include "temp_config.h"
-#include "updater_dialogue.h"
+#include "tests/support/forked_run.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/pty_box.h"
+#include "tests/support/settings_bytes.h"
+#include "tests/support/shown_bytes.h"
+#include "tests/support/temp_config.h"
+#include "tests/support/updater_dialogue.h"
 
 #include <sys/wait.h>
 

@@ -3,10 +3,10 @@
 // size limit in a forked copy of the test (SIGXFSZ ignored, so a write past it fails with
 // EFBIG as on a full disk). The pass must stop with "Disk full", and nothing that was
 // already safe may be lost, nor a cut copy be uploaded.
-#include "updater_fixture.h"
+#include "tests/updater/updater_fixture.h"
 
-#include "forked_run.h"
-#include "pty_box.h"
+#include "tests/support/forked_run.h"
+#include "tests/support/pty_box.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

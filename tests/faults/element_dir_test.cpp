@@ -1,11 +1,11 @@
 // Covers: updater/Unit1.cpp (the element directory), platform/posix/file_search.cpp
 // Element directories that are unreadable, very long or oddly named. Each pass must end,
 // and do what the directory allows without losing a setting.
-#include "updater_fixture.h"
+#include "tests/updater/updater_fixture.h"
 
-#include "forked_run.h"
-#include "pty_box.h"
-#include "text_codec.h"
+#include "tests/support/forked_run.h"
+#include "tests/support/pty_box.h"
+#include "vcl/qt/text_codec.h"
 
 #include <QLabel>
 
@@ -131,7 +131,7 @@ TEST_F(UpdaterTest, LongOrOddlyNamedElementDirectoryIsUploadedFromAsAnyOther) {
         config.writeFile(fs::path(dir.substr(config.root().string().size() + 1)) / c.elementFile,
                          "E1\r\nE2");
         makeForms();
-        EXPECT_EQ(form->Label10->text(), platform::toQString(dir));
+        EXPECT_EQ(form->Label10->text(), vcl::toQString(dir));
 
         EXPECT_TRUE(runPass());
 

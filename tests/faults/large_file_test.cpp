@@ -2,10 +2,10 @@
 // Element files far beyond the usual few hundred short lines: 100,000 lines, one line of
 // 10 MB, any byte (NULs included) inside lines. Staged byte for byte by the line rules,
 // with memory bounded by the longest line rather than by the file.
-#include "updater_fixture.h"
+#include "tests/updater/updater_fixture.h"
 
-#include "forked_run.h"
-#include "line_rules.h"
+#include "tests/support/forked_run.h"
+#include "tests/support/line_rules.h"
 
 #include <random>
 

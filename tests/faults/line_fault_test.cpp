@@ -1,10 +1,10 @@
 // Covers: updater/Unit1.cpp (the upload), serial/VXCom32.cpp, platform/posix/serial_device.cpp
 // The far end of the serial line misbehaving during an upload: it vanishes, or it floods
 // the line for the whole upload. The pass must keep its pauses, lose no setting and end.
-#include "updater_fixture.h"
+#include "tests/updater/updater_fixture.h"
 
-#include "VXCom32.h"
-#include "pty_box.h"
+#include "serial/VXCom32.h"
+#include "tests/support/pty_box.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,11 +1,11 @@
 // Covers: platform/posix/profile_file.cpp, settings/SettingsFile.cpp
 // Writers of ZVU.INI killed at random moments: the file must always parse and hold every
 // key with a value some writer wrote, and the writer that lives on must lose nothing.
-#include "SettingsFile.h"
-#include "process_runner.h"
-#include "settings_names.h"
-#include "settings_writer_rounds.h"
-#include "temp_config.h"
+#include "settings/SettingsFile.h"
+#include "settings/settings_names.h"
+#include "tests/faults/settings_writer_rounds.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/temp_config.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 //                                   standard input ends; then prints "rounds <n>" for the
 //                                   last round it completed.
 // Both print "ready" once their first write (or round) is in the file.
-#include "SettingsFile.h"
-#include "settings_names.h"
-#include "settings_writer_rounds.h"
+#include "settings/SettingsFile.h"
+#include "settings/settings_names.h"
+#include "tests/faults/settings_writer_rounds.h"
 
 #include <poll.h>
 #include <unistd.h>

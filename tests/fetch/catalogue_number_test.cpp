@@ -1,8 +1,8 @@
 // Covers: fetch/catalogue_number.cpp, catalogueKey in fetch/element_sets.cpp
 // Catalogue numbers in the five columns (digits, then Alpha-5) and as keys in every form.
-#include "catalogue_number.h"
-#include "element_fixtures.h"
-#include "element_sets.h"
+#include "fetch/catalogue_number.h"
+#include "fetch/element_sets.h"
+#include "tests/fetch/element_fixtures.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,11 +1,11 @@
 // Covers: fetch/element_file.cpp, platform/posix/file_replace.cpp
 // The element file as written into a real temporary element directory: its bytes, the
 // "up to date" rule, the atomic replacement and the pruning to Keep files.
-#include "element_file.h"
-#include "element_fixtures.h"
-#include "file_replace.h"
-#include "forked_run.h"
-#include "temp_config.h"
+#include "fetch/element_file.h"
+#include "platform/file_replace.h"
+#include "tests/fetch/element_fixtures.h"
+#include "tests/support/forked_run.h"
+#include "tests/support/temp_config.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,11 +1,11 @@
 // Covers: fetch/element_sets.cpp, fetch/calendar.cpp
 // The set checker on answers as sources send them, good and bad, and on published lines
 // and the committed example files.
-#include "calendar.h"
-#include "element_file.h"
-#include "element_fixtures.h"
-#include "element_sets.h"
-#include "temp_config.h"
+#include "fetch/calendar.h"
+#include "fetch/element_file.h"
+#include "fetch/element_sets.h"
+#include "tests/fetch/element_fixtures.h"
+#include "tests/support/temp_config.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

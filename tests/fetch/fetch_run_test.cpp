@@ -1,14 +1,14 @@
 // Covers: fetch/fetch_run.cpp, fetch/source_fetch.cpp, fetch/calendar.cpp
 // A run on a virtual clock against the simulated source: the day of the year names the
 // file, and the two-hour rest is kept without waiting.
-#include "calendar.h"
-#include "element_fixtures.h"
-#include "element_server.h"
-#include "fetch_run.h"
-#include "fetch_settings.h"
-#include "source_cache.h"
-#include "temp_config.h"
-#include "test_clock.h"
+#include "fetch/calendar.h"
+#include "fetch/fetch_run.h"
+#include "fetch/fetch_settings.h"
+#include "fetch/source_cache.h"
+#include "tests/fetch/element_fixtures.h"
+#include "tests/support/element_server.h"
+#include "tests/support/temp_config.h"
+#include "tests/support/test_clock.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

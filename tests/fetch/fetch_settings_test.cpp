@@ -1,9 +1,9 @@
 // Covers: fetch/fetch_settings.cpp, fetch/fetch_command_line.cpp
 // [Fetch] of ZVU.INI and the command line that replaces parts of it.
-#include "command_line.h"
-#include "fetch_command_line.h"
-#include "fetch_settings.h"
-#include "temp_config.h"
+#include "fetch/fetch_command_line.h"
+#include "fetch/fetch_settings.h"
+#include "platform/command_line.h"
+#include "tests/support/temp_config.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

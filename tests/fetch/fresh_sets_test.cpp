@@ -1,9 +1,9 @@
 // Covers: tools/zvsource/fresh_sets.py (the demo's simulated source data)
 // The demo's sets in every form the simulated source serves, written by the script and read
 // here: each form gives the same sets, the one numbered above 99999 in Alpha-5.
-#include "answer_sets.h"
-#include "element_fixtures.h"
-#include "process_runner.h"
+#include "fetch/answer_sets.h"
+#include "tests/fetch/element_fixtures.h"
+#include "tests/support/process_runner.h"
 
 #include <chrono>
 #include <filesystem>

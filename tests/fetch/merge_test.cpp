@@ -1,7 +1,7 @@
 // Covers: fetch/set_merge.cpp
 // Sets of several sources merged by catalogue number and chosen by the satellites' list.
-#include "element_fixtures.h"
-#include "set_merge.h"
+#include "fetch/set_merge.h"
+#include "tests/fetch/element_fixtures.h"
 
 #include <gtest/gtest.h>
 

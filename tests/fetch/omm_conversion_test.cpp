@@ -2,8 +2,8 @@
 // OMM records written as two-line sets, column for column, from their decimal text: one table
 // of fields changed in the published pair, with the columns each must give or the reason the
 // record has no two-line form.
-#include "omm_conversion.h"
-#include "omm_fixtures.h"
+#include "fetch/omm_conversion.h"
+#include "tests/fetch/omm_fixtures.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -2,14 +2,14 @@
 //         fetch/omm_sets.cpp, fetch/answer_sets.cpp
 // OMM answers as sources send them, in CSV and JSON, good and bad: their records, the form
 // told from the content, and the checked sets they give.
-#include "answer_format.h"
-#include "answer_sets.h"
-#include "element_fixtures.h"
-#include "omm_conversion.h"
-#include "omm_csv.h"
-#include "omm_fixtures.h"
-#include "omm_json.h"
-#include "omm_sets.h"
+#include "fetch/answer_format.h"
+#include "fetch/answer_sets.h"
+#include "fetch/omm_conversion.h"
+#include "fetch/omm_csv.h"
+#include "fetch/omm_json.h"
+#include "fetch/omm_sets.h"
+#include "tests/fetch/element_fixtures.h"
+#include "tests/fetch/omm_fixtures.h"
 
 #include <gtest/gtest.h>
 #include <optional>

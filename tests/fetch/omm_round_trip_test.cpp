@@ -2,9 +2,9 @@
 //         tests/fetch/omm_writer.cpp)
 // Every set of the committed element files written as OMM CSV, JSON with numbers and JSON
 // with strings, read back to the very same lines; a six-digit set comes back in Alpha-5.
-#include "answer_sets.h"
-#include "element_fixtures.h"
-#include "omm_writer.h"
+#include "fetch/answer_sets.h"
+#include "tests/fetch/element_fixtures.h"
+#include "tests/fetch/omm_writer.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -9,7 +9,6 @@ set(zvu_omm_test_sources
 # Two-line sets written as OMM answers by rules of their own, for the readers' tests and the
 # program's.
 add_library(zvu_omm_writer STATIC ${CMAKE_CURRENT_LIST_DIR}/omm_writer.cpp)
-target_include_directories(zvu_omm_writer PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(zvu_omm_writer PUBLIC zvu_fetch)
 if(WIN32)
     set(zvu_omm_test windows_omm_test)
@@ -17,7 +16,6 @@ else()
     set(zvu_omm_test omm_test)
 endif()
 zvu_add_test(${zvu_omm_test} SOURCES ${zvu_omm_test_sources} LIBS zvu_fetch zvu_omm_writer)
-target_include_directories(${zvu_omm_test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_compile_definitions(${zvu_omm_test} PRIVATE
     ZVU_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples/keps")
 if(NOT WIN32)

@@ -1,4 +1,4 @@
-#include "omm_writer.h"
+#include "tests/fetch/omm_writer.h"
 
 #include <array>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "program_run.h"
+#include "tests/fetch/program_run.h"
 
-#include "process_runner.h"
+#include "tests/support/process_runner.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // Covers: fetch/public_source.cpp
 // Which sources ask the public source for the two-line form that leaves out every satellite
 // numbered above 99,999, and the line that asks it for everything.
-#include "public_source.h"
+#include "fetch/public_source.h"
 
 #include <gtest/gtest.h>
 #include <optional>

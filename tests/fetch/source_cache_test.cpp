@@ -1,9 +1,9 @@
 // Covers: fetch/source_cache.cpp, fetch/file_bytes.cpp
 // The source cache's files in the cache directory: a body and its record, checked on every
 // read, the record alone rewritten by a renewal.
-#include "file_identity.h"
-#include "source_cache.h"
-#include "temp_config.h"
+#include "fetch/source_cache.h"
+#include "tests/support/file_identity.h"
+#include "tests/support/temp_config.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,8 +1,8 @@
 // Covers: fetch/upload_time.cpp
 // The upload's length as zvufetch tells it, against the updater's dialogue as its own tests
 // pin it (tests/support/updater_dialogue.h), and in words.
-#include "updater_dialogue.h"
-#include "upload_time.h"
+#include "fetch/upload_time.h"
+#include "tests/support/updater_dialogue.h"
 
 #include <gtest/gtest.h>
 

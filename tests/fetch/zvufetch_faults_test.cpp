@@ -2,8 +2,8 @@
 // The built zvufetch against what sources, disks and clocks do wrong: a corrupt or cut
 // cache, pages and cut answers, the file on the box, a file dated ahead, hostile bytes,
 // floods of bad sets and uploads too long for the day.
-#include "source_cache.h"
-#include "zvufetch_fixture.h"
+#include "fetch/source_cache.h"
+#include "tests/fetch/zvufetch_fixture.h"
 
 #include <algorithm>
 #include <fstream>

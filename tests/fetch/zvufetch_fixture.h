@@ -1,12 +1,12 @@
 #pragma once
 
-#include "calendar.h"
-#include "clock.h"
-#include "element_file.h"
-#include "element_fixtures.h"
-#include "element_server.h"
-#include "program_run.h"
-#include "temp_config.h"
+#include "fetch/calendar.h"
+#include "fetch/element_file.h"
+#include "platform/clock.h"
+#include "tests/fetch/element_fixtures.h"
+#include "tests/fetch/program_run.h"
+#include "tests/support/element_server.h"
+#include "tests/support/temp_config.h"
 
 #include <chrono>
 #include <filesystem>

@@ -3,10 +3,10 @@
 // the same sets give the file their two-line form gives, satellites numbered above 99,999 in
 // Alpha-5; the names the box knows; every form of a catalogue number; answers that are no
 // element data.
-#include "omm_writer.h"
-#include "process_runner.h"
-#include "source_cache.h"
-#include "zvufetch_fixture.h"
+#include "fetch/source_cache.h"
+#include "tests/fetch/omm_writer.h"
+#include "tests/fetch/zvufetch_fixture.h"
+#include "tests/support/process_runner.h"
 
 #include <algorithm>
 #include <unistd.h>

@@ -2,7 +2,7 @@
 // platform/posix/http_on_demand.cpp
 // The built zvufetch against the simulated element source on 127.0.0.1: what it writes,
 // what it asks, what it says and how it ends.
-#include "zvufetch_fixture.h"
+#include "tests/fetch/zvufetch_fixture.h"
 
 #include <regex>
 

@@ -3,7 +3,7 @@
 // desktop entries and software-centre metadata, the manual pages and the scheduling files,
 // each where a desktop, man(1) and systemd look for it, naming the installed paths. The
 // element fetcher, a command without a window, comes along when it is built.
-#include "emulator.h"
+#include "tests/support/emulator.h"
 #include "version.h"
 
 #include <array>

@@ -1,14 +1,14 @@
 // Covers: vcl/qt/application.cpp, vcl/qt/session.cpp, vcl/qt/command_line.cpp,
 // vcl/exit_request.cpp, platform/command_line.cpp
-#include "application.h"
-#include "box_answerer.h"
-#include "command_line.h"
-#include "command_line_platform.h"
-#include "io_error.h"
-#include "loop_guard.h"
-#include "message_box.h"
-#include "session.h"
-#include "temp_config.h"
+#include "platform/command_line.h"
+#include "platform/io_error.h"
+#include "tests/support/box_answerer.h"
+#include "tests/support/loop_guard.h"
+#include "tests/support/temp_config.h"
+#include "vcl/application.h"
+#include "vcl/detail/command_line_platform.h"
+#include "vcl/message_box.h"
+#include "vcl/session.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace zvu::platform {
+namespace zvu::vcl {
 namespace {
 
 using test::LoopGuard;
@@ -90,8 +90,8 @@ TEST(UnattendedBoxes, AnIoErrorIsFollowedByAHintNamingItsFile) {
     takeExitRequest();
     setUnattended(true);
     testing::internal::CaptureStderr();
-    runGuarded([] { throw IoError(5, "/k/ZVU.ele"); });
-    runGuarded([] { throw IoError(101); });
+    runGuarded([] { throw platform::IoError(5, "/k/ZVU.ele"); });
+    runGuarded([] { throw platform::IoError(101); });
     const std::string err = testing::internal::GetCapturedStderr();
     setUnattended(false);
     const std::string program = QCoreApplication::applicationName().toStdString();
@@ -176,19 +176,19 @@ std::vector<const char*> arguments(std::initializer_list<const char*> rest) {
 }
 
 // zvupdate's command line as its start makes it: --unattended and Qt's options.
-ProgramUsage qtUsage() {
-    ProgramUsage usage{.name = "zvupdate",
-                       .description = "Does things.\n",
-                       .options = {{"--unattended", {}, "run alone\n"}},
-                       .notes = settingsNote,
-                       .exitCodes = {{{0}, "done\n"}},
-                       .wordsAreArguments = false,
-                       .toolkit = command_line_platform::toolkit("zvupdate")};
+platform::ProgramUsage qtUsage() {
+    platform::ProgramUsage usage{.name = "zvupdate",
+                                 .description = "Does things.\n",
+                                 .options = {{"--unattended", {}, "run alone\n"}},
+                                 .notes = platform::settingsNote,
+                                 .exitCodes = {{{0}, "done\n"}},
+                                 .wordsAreArguments = false,
+                                 .toolkit = command_line_platform::toolkit("zvupdate")};
     return usage;
 }
 
 TEST(CommandLine, KnowsOurOptionsLeavesQtItsOwnAndRefusesTheRest) {
-    using Request = CommandLine::Request;
+    using Request = platform::CommandLine::Request;
     const struct {
         std::vector<const char*> argv;
         Request request;
@@ -222,8 +222,8 @@ TEST(CommandLine, KnowsOurOptionsLeavesQtItsOwnAndRefusesTheRest) {
             if (argument != nullptr)
                 trace += std::string(argument) + " ";
         SCOPED_TRACE(trace);
-        const CommandLine line =
-            parseCommandLine(static_cast<int>(c.argv.size()) - 1, c.argv.data(), qtUsage());
+        const platform::CommandLine line = platform::parseCommandLine(
+            static_cast<int>(c.argv.size()) - 1, c.argv.data(), qtUsage());
         EXPECT_EQ(line.request, c.request);
         EXPECT_EQ(line.refusal, c.request == Request::Refuse
                                     ? "unknown option '" + std::string(c.refused) + "'"
@@ -231,8 +231,8 @@ TEST(CommandLine, KnowsOurOptionsLeavesQtItsOwnAndRefusesTheRest) {
     }
     const auto argv = arguments(
         {"--platform", "offscreen", "-display", ":7", "--unattended", "-platform", "xcb"});
-    const CommandLine line =
-        parseCommandLine(static_cast<int>(argv.size()) - 1, argv.data(), qtUsage());
+    const platform::CommandLine line =
+        platform::parseCommandLine(static_cast<int>(argv.size()) - 1, argv.data(), qtUsage());
     EXPECT_EQ(line.toolkitValue("-platform"), "xcb") << "the last one, as Qt takes it";
     EXPECT_EQ(line.toolkitValue("-display"), ":7");
     EXPECT_TRUE(line.has("--unattended"));
@@ -240,30 +240,30 @@ TEST(CommandLine, KnowsOurOptionsLeavesQtItsOwnAndRefusesTheRest) {
 
 TEST(CommandLine, AnswersWithoutTouchingTheSettingsFile) {
     test::TempConfig config;
-    const ProgramUsage usage = qtUsage();
+    const platform::ProgramUsage usage = qtUsage();
     const struct {
-        CommandLine::Request request;
+        platform::CommandLine::Request request;
         std::optional<int> exitCode;
         bool isError;
     } cases[] = {
-        {CommandLine::Request::Run, std::nullopt, false},
-        {CommandLine::Request::Help, 0, false},
-        {CommandLine::Request::Version, 0, false},
-        {CommandLine::Request::Refuse, 64, true},
+        {platform::CommandLine::Request::Run, std::nullopt, false},
+        {platform::CommandLine::Request::Help, 0, false},
+        {platform::CommandLine::Request::Version, 0, false},
+        {platform::CommandLine::Request::Refuse, 64, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.request));
-        CommandLine line;
+        platform::CommandLine line;
         line.request = c.request;
         line.refusal = "unknown option '--bogus'";
-        const auto answer = commandLineAnswer(line, usage);
+        const auto answer = platform::commandLineAnswer(line, usage);
         ASSERT_EQ(answer.has_value(), c.exitCode.has_value());
         if (!answer)
             continue;
         EXPECT_EQ(answer->exitCode, c.exitCode);
         EXPECT_EQ(answer->isError, c.isError);
         const std::string& output = answer->text;
-        if (c.request == CommandLine::Request::Help) {
+        if (c.request == platform::CommandLine::Request::Help) {
             EXPECT_NE(output.find("Does things."), std::string::npos);
             EXPECT_NE(output.find("Settings: " + config.iniPath().string() + "\n"),
                       std::string::npos)
@@ -271,10 +271,10 @@ TEST(CommandLine, AnswersWithoutTouchingTheSettingsFile) {
             EXPECT_NE(output.find("\nExit codes:\n  0  done\n"), std::string::npos);
             EXPECT_NE(output.find("man zvupdate"), std::string::npos);
         }
-        if (c.request == CommandLine::Request::Version) {
+        if (c.request == platform::CommandLine::Request::Version) {
             EXPECT_EQ(output.rfind("zvupdate (zvu) ", 0), 0u) << output;
         }
-        if (c.request == CommandLine::Request::Refuse) {
+        if (c.request == platform::CommandLine::Request::Refuse) {
             EXPECT_EQ(output, "zvupdate: unknown option '--bogus'\n"
                               "Try 'zvupdate --help' for more information.\n");
         }
@@ -283,19 +283,20 @@ TEST(CommandLine, AnswersWithoutTouchingTheSettingsFile) {
 }
 
 TEST(CommandLine, HelpIsLaidOutFromTheTable) {
-    ProgramUsage usage{.name = "prog",
-                       .description = "Does things.\n",
-                       .options = {{"--from", "PLACE", "take from PLACE;\nrepeatable\n", true},
-                                   {"--a-rather-long-option", "VALUE", "past the column\n"}},
-                       .notes = [] { return std::string("A note.\n"); },
-                       .exitCodes = {{{0}, "done\n"}, {{129, 143}, "stopped\n"}},
-                       .wordsAreArguments = true,
-                       .toolkit = {}};
-    CommandLine line;
-    line.request = CommandLine::Request::Help;
+    platform::ProgramUsage usage{
+        .name = "prog",
+        .description = "Does things.\n",
+        .options = {{"--from", "PLACE", "take from PLACE;\nrepeatable\n", true},
+                    {"--a-rather-long-option", "VALUE", "past the column\n"}},
+        .notes = [] { return std::string("A note.\n"); },
+        .exitCodes = {{{0}, "done\n"}, {{129, 143}, "stopped\n"}},
+        .wordsAreArguments = true,
+        .toolkit = {}};
+    platform::CommandLine line;
+    line.request = platform::CommandLine::Request::Help;
     // The usage line too long for the questions: they go on a line of their own; an option's
     // text starts at column 20 at most; codes wider than their column go on a line alone.
-    EXPECT_EQ(commandLineAnswer(line, usage)->text,
+    EXPECT_EQ(platform::commandLineAnswer(line, usage)->text,
               "Usage: prog [--from PLACE]... [--a-rather-long-option VALUE]\n"
               "       prog --help | --version\n"
               "\n"
@@ -317,15 +318,15 @@ TEST(CommandLine, HelpIsLaidOutFromTheTable) {
 }
 
 TEST(CommandLine, UsageLineWrapsItsOptionsUnderTheFirst) {
-    ProgramUsage usage;
+    platform::ProgramUsage usage;
     usage.name = "prog";
     usage.description = "Does things.\n";
     for (const char* name : {"--first-option", "--second-option", "--third-option",
                              "--fourth-option", "--fifth-option", "--sixth-option"})
         usage.options.push_back({name, {}, "x\n"});
-    CommandLine line;
-    line.request = CommandLine::Request::Help;
-    const std::string help = commandLineAnswer(line, usage)->text;
+    platform::CommandLine line;
+    line.request = platform::CommandLine::Request::Help;
+    const std::string help = platform::commandLineAnswer(line, usage)->text;
     // The options fill the line to 79 columns and go on under the first; the questions then
     // get a line of their own.
     EXPECT_EQ(help.substr(0, help.find("\n\n")),
@@ -394,7 +395,7 @@ TEST(DisplayCheck, ANamedDisplayThatNobodyRunsCountsAsNone) {
         environment.set("QT_QPA_PLATFORM", c.platform);
         environment.set("DISPLAY", c.x);
         environment.set("WAYLAND_DISPLAY", c.wayland);
-        CommandLine line;
+        platform::CommandLine line;
         if (c.platformOption)
             line.toolkitGiven.push_back({"-platform", *c.platformOption});
         if (c.displayOption)
@@ -407,4 +408,4 @@ TEST(DisplayCheck, ANamedDisplayThatNobodyRunsCountsAsNone) {
 }
 
 } // namespace
-} // namespace zvu::platform
+} // namespace zvu::vcl

@@ -1,7 +1,7 @@
 // Covers: platform/posix/digest.cpp, platform/digest.cpp
 // SHA-256 by OpenSSL against the standard's published examples.
-#include "digest.h"
-#include "sha256_vectors.h"
+#include "platform/digest.h"
+#include "tests/support/sha256_vectors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Covers: platform/posix/file_names.cpp
-#include "file_names.h"
-#include "temp_config.h"
-#include "text_file.h"
+#include "platform/file_names.h"
+#include "platform/text_file.h"
+#include "tests/support/temp_config.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Covers: platform/posix/file_search.cpp, platform/file_search.cpp
-#include "file_search.h"
-#include "temp_config.h"
+#include "platform/file_search.h"
+#include "tests/support/temp_config.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Covers: platform/posix/http_client.cpp, platform/http_client.cpp, platform/http_redirect.cpp
-#include "element_server.h"
-#include "emulator.h"
-#include "http_client.h"
-#include "http_outcome_names.h"
-#include "http_redirect.h"
-#include "next_hop_cases.h"
-#include "temp_config.h"
+#include "platform/http_client.h"
+#include "platform/http_redirect.h"
+#include "tests/support/element_server.h"
+#include "tests/support/emulator.h"
+#include "tests/support/http_outcome_names.h"
+#include "tests/support/next_hop_cases.h"
+#include "tests/support/temp_config.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Covers: platform/io_error.cpp, platform/posix/io_error.cpp
-#include "io_error.h"
+#include "platform/io_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Covers: platform/locale_separators.cpp, platform/posix/locale_separators.cpp
-#include "locale_separators.h"
+#include "platform/locale_separators.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Covers: vcl/qt/text_codec.cpp
-#include "text_codec.h"
+#include "vcl/qt/text_codec.h"
 
-#include "box_answerer.h"
-#include "message_box.h"
+#include "tests/support/box_answerer.h"
+#include "vcl/message_box.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -10,7 +10,7 @@
 #include <QMessageBox>
 #include <gtest/gtest.h>
 
-namespace zvu::platform {
+namespace zvu::vcl {
 namespace {
 
 TEST(TextCodec, DecodesUtf8AndGivesUnchangedTextsBackAsTheirBytes) {
@@ -68,4 +68,4 @@ TEST(MessageBox, ShowsItsTextLiterally) {
 }
 
 } // namespace
-} // namespace zvu::platform
+} // namespace zvu::vcl

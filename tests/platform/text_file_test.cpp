@@ -1,7 +1,7 @@
 // Covers: platform/posix/text_file.cpp, platform/text_lines.cpp
-#include "io_error.h"
-#include "temp_config.h"
-#include "text_file.h"
+#include "platform/io_error.h"
+#include "platform/text_file.h"
+#include "tests/support/temp_config.h"
 
 #include <gtest/gtest.h>
 

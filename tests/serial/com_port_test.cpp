@@ -1,9 +1,9 @@
 // Covers: platform/posix/com_port.cpp, platform/posix/user_hints.cpp
 // Where "COM<n>" leads: a mapping under the config dir wins, else the n-th ttyS; and what
 // the hint offers when that device is not there.
-#include "com_port.h"
-#include "temp_config.h"
-#include "user_hints.h"
+#include "platform/com_port.h"
+#include "platform/user_hints.h"
+#include "tests/support/temp_config.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

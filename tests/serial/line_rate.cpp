@@ -1,6 +1,6 @@
 // On its own: the kernel's termios2 header clashes with the C library's <termios.h>, and the
 // test must read the rate back without the device's own declaration of the structure.
-#include "line_rate.h"
+#include "tests/serial/line_rate.h"
 
 #include <asm/termbits.h>
 #include <sys/ioctl.h>

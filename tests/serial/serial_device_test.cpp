@@ -2,14 +2,14 @@
 // SerialDevice on a real pseudo-terminal: exclusive opens (also as an ordinary user, whom
 // the terminal's exclusive flag stops), the raw line, rates, and writes that end when the
 // far end stops reading, vanishes or never drains.
-#include "emulator.h"
-#include "forked_run.h"
-#include "line_rate.h"
-#include "pty_box.h"
-#include "serial_device.h"
-#include "temp_config.h"
-#include "wait_until.h"
-#include "write_bound_cases.h"
+#include "platform/serial_device.h"
+#include "tests/serial/line_rate.h"
+#include "tests/support/emulator.h"
+#include "tests/support/forked_run.h"
+#include "tests/support/pty_box.h"
+#include "tests/support/temp_config.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/write_bound_cases.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,13 +1,13 @@
 // Covers: serial/VXCom32.cpp
 // T_VXCom32 against a pseudo-terminal box: opening and its box, writes, both kinds of read,
 // the time-out and its box, re-entry through message processing, and the port's lifetime.
-#include "VXCom32.h"
-#include "application.h"
-#include "box_answerer.h"
-#include "forked_run.h"
-#include "pty_box.h"
-#include "temp_config.h"
-#include "wait_until.h"
+#include "serial/VXCom32.h"
+#include "tests/support/box_answerer.h"
+#include "tests/support/forked_run.h"
+#include "tests/support/pty_box.h"
+#include "tests/support/temp_config.h"
+#include "tests/support/wait_until.h"
+#include "vcl/application.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -390,7 +390,7 @@ TEST_F(VXCom32Test, NewResponseTimeRestartsARunningCountAndTheSameValueDoesNot) 
 }
 
 TEST_F(VXCom32Test, ReadFromAHandlerDuringAWaitIsRefusedAndTheOuterReadGoesOn) {
-    platform::setApplicationTitle("Zenivox Updater");
+    vcl::setApplicationTitle("Zenivox Updater");
     ASSERT_TRUE(com.Open());
     com.SetEndOfResponse("\r");
     com.SetResponseTime(5000);

@@ -1,11 +1,11 @@
 // Covers: tools/zvbox/main.cpp, tools/common/box_transcript.cpp
 // The built zvbox as a process: it links its terminal as ports/COM<n>, shows what arrives,
 // answers CRs with its prompt and removes the link when told to end.
-#include "box_transcript.h"
-#include "process_runner.h"
-#include "serial_device.h"
-#include "temp_config.h"
-#include "wait_until.h"
+#include "platform/serial_device.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/temp_config.h"
+#include "tests/support/wait_until.h"
+#include "tools/common/box_transcript.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,6 +1,6 @@
 // Covers: platform/posix/config_dir.cpp (the config and cache directories)
 // Where the bare name "ZVU.INI" and the fetcher's cache lead, by the XDG rules.
-#include "config_dir.h"
+#include "platform/config_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Covers: settings/integer_text.cpp
-#include "integer_text.h"
+#include "settings/integer_text.h"
 
 #include <gtest/gtest.h>
 

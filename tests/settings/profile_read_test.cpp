@@ -1,6 +1,6 @@
 // Covers: platform/profile_file.cpp, platform/profile_text.cpp (reading), settings/SettingsFile.cpp
-#include "SettingsFile.h"
-#include "temp_config.h"
+#include "settings/SettingsFile.h"
+#include "tests/support/temp_config.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Covers: platform/posix/profile_file.cpp, platform/profile_text.cpp (writing)
-#include "forked_run.h"
-#include "profile_file.h"
-#include "profile_store.h"
-#include "temp_config.h"
+#include "platform/detail/profile_store.h"
+#include "platform/profile_file.h"
+#include "tests/support/forked_run.h"
+#include "tests/support/temp_config.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Covers: settings/SettingsFile.cpp
-#include "SettingsFile.h"
-#include "emulator.h"
-#include "settings_names.h"
-#include "temp_config.h"
+#include "settings/SettingsFile.h"
+#include "settings/settings_names.h"
+#include "tests/support/emulator.h"
+#include "tests/support/temp_config.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "box_answerer.h"
+#include "tests/support/box_answerer.h"
 
-#include "text_codec.h"
+#include "vcl/qt/text_codec.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,14 +24,14 @@ void BoxAnswerer::poll() {
     if (box == nullptr || !box->isVisible())
         return;
     Seen entry;
-    entry.caption = platform::fromQString(box->windowTitle());
-    entry.text = platform::fromQString(box->text());
+    entry.caption = vcl::fromQString(box->windowTitle());
+    entry.text = vcl::fromQString(box->text());
     entry.icon = static_cast<int>(box->icon());
     QAbstractButton* fallback = nullptr;
     QAbstractButton* chosen = nullptr;
     const QString wanted = m_answers.empty() ? QString() : m_answers.front();
     for (QAbstractButton* button : box->buttons()) {
-        entry.buttons.push_back(platform::fromQString(button->text()));
+        entry.buttons.push_back(vcl::fromQString(button->text()));
         fallback = button;
         if (!wanted.isEmpty() && button->text() == wanted)
             chosen = button;

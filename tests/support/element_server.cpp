@@ -1,6 +1,6 @@
-#include "element_server.h"
+#include "tests/support/element_server.h"
 
-#include "wait_until.h"
+#include "tests/support/wait_until.h"
 
 #include <QByteArray>
 #include <QJsonDocument>

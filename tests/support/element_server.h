@@ -1,6 +1,6 @@
 #pragma once
 
-#include "process_runner.h"
+#include "tests/support/process_runner.h"
 
 #include <chrono>
 #include <filesystem>

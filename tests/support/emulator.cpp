@@ -1,4 +1,4 @@
-#include "emulator.h"
+#include "tests/support/emulator.h"
 
 #include "emulator_command.h"
 

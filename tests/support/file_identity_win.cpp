@@ -1,4 +1,4 @@
-#include "file_identity.h"
+#include "tests/support/file_identity.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
-#include "forked_run.h"
+#include "tests/support/forked_run.h"
 
-#include "posix_io.h"
-#include "wait_until.h"
+#include "platform/posix/posix_io.h"
+#include "tests/support/wait_until.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "process_runner.h"
+#include "tests/support/process_runner.h"
 
-#include "emulator.h"
-#include "temp_config.h"
-#include "wait_until.h"
+#include "tests/support/emulator.h"
+#include "tests/support/temp_config.h"
+#include "tests/support/wait_until.h"
 
 #include <cerrno>
 #include <csignal>

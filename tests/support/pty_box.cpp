@@ -1,4 +1,4 @@
-#include "pty_box.h"
+#include "tests/support/pty_box.h"
 
 #include <array>
 #include <cerrno>

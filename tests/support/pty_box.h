@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pseudo_terminal.h"
+#include "platform/pty/pseudo_terminal.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,6 +1,6 @@
 // Test entry for every suite that touches Qt: widgets run on the offscreen platform, drawn
 // as a screen would show them (a test of what happens without a screen says so).
-#include "sight.h"
+#include "vcl/qt/sight.h"
 
 #include <QApplication>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "box_transcript.h"
+#include "tools/common/box_transcript.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "temp_config.h"
+#include "tests/support/temp_config.h"
 
 #include <windows.h>
 

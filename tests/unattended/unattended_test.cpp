@@ -4,19 +4,19 @@
 // its pass by itself, with the log on standard output, the boxes and hints on standard error
 // and the way the pass ended in its exit code; the configuration dialog refuses to start.
 // Both answer --help and --version and refuse a wrong argument without doing anything else.
-#include "Unit1.h"
-#include "application.h"
-#include "box_answerer.h"
-#include "emulator.h"
-#include "forked_run.h"
-#include "loop_guard.h"
-#include "process_runner.h"
-#include "pty_box.h"
-#include "session.h"
-#include "temp_config.h"
-#include "test_clock.h"
-#include "user_hints.h"
-#include "wait_until.h"
+#include "platform/user_hints.h"
+#include "tests/support/box_answerer.h"
+#include "tests/support/emulator.h"
+#include "tests/support/forked_run.h"
+#include "tests/support/loop_guard.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/pty_box.h"
+#include "tests/support/temp_config.h"
+#include "tests/support/test_clock.h"
+#include "tests/support/wait_until.h"
+#include "updater/Unit1.h"
+#include "vcl/application.h"
+#include "vcl/session.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -674,8 +674,8 @@ TEST(ConfigWithoutDisplay, SaysItNeedsADesktopSessionAndEndsWithOne) {
 // With a display, nothing of the above changes what a person sees: the "Error" dialog
 // waits for its answer, and the program then ends with the code a scheduler would get.
 TEST(AttendedRun, MissingFrequencyFileEndsWithTwoAfterTheDialog) {
-    ASSERT_FALSE(platform::unattended());
-    platform::takeExitRequest();
+    ASSERT_FALSE(vcl::unattended());
+    vcl::takeExitRequest();
     TempConfig config;
     zvupdate::ResetGlobalsForTest();
     TestClock clock;
@@ -689,7 +689,7 @@ TEST(AttendedRun, MissingFrequencyFileEndsWithTwoAfterTheDialog) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     ASSERT_EQ(answerer.seen.size(), 1u);
     EXPECT_EQ(answerer.seen[0].caption, "Error");
-    EXPECT_EQ(platform::takeExitRequest(), 2);
+    EXPECT_EQ(vcl::takeExitRequest(), 2);
     zvupdate::ResetGlobalsForTest();
 }
 
@@ -699,9 +699,9 @@ TEST(AttendedRun, MissingFrequencyFileEndsWithTwoAfterTheDialog) {
 TEST(AttendedRun, PassInsideTheStartUpBoxEndsTheProgramOnceTheBoxIsAnswered) {
     for (const bool frequencyFile : {false, true}) {
         SCOPED_TRACE(frequencyFile ? "completed pass" : "Freq.dat missing");
-        ASSERT_FALSE(platform::unattended());
-        platform::setApplicationTitle("Zenivox Updater");
-        platform::takeExitRequest();
+        ASSERT_FALSE(vcl::unattended());
+        vcl::setApplicationTitle("Zenivox Updater");
+        vcl::takeExitRequest();
         TempConfig config;
         config.writeIni("[Settings]\r\nCommport=COM2\r\n");
         // With Commport failed, the element path stays empty: the current directory.
@@ -721,7 +721,7 @@ TEST(AttendedRun, PassInsideTheStartUpBoxEndsTheProgramOnceTheBoxIsAnswered) {
                 return;
             const std::string caption = box->windowTitle().toStdString();
             // The start-up box stays open until the pass inside it has asked to quit.
-            if (caption != "Error" && !platform::requestedExitCode() &&
+            if (caption != "Error" && !vcl::requestedExitCode() &&
                 std::chrono::steady_clock::now() < giveUp)
                 return;
             answered.push_back(caption);
@@ -735,12 +735,12 @@ TEST(AttendedRun, PassInsideTheStartUpBoxEndsTheProgramOnceTheBoxIsAnswered) {
             EXPECT_EQ(form.Timer1->timerType(), Qt::PreciseTimer);
             EXPECT_EQ(answered.back(), "Zenivox Updater");
             EXPECT_EQ(answered.size(), frequencyFile ? 1u : 2u);
-            EXPECT_EQ(platform::requestedExitCode(), frequencyFile ? 0 : 2);
+            EXPECT_EQ(vcl::requestedExitCode(), frequencyFile ? 0 : 2);
             EXPECT_EQ(fs::exists(config.root() / "ZVU.LOG"), frequencyFile);
 
             // The program entry's loop then ends at once, without the window being shown.
             const LoopGuard guard;
-            EXPECT_EQ(platform::runMessageLoop(), frequencyFile ? 0 : 2);
+            EXPECT_EQ(vcl::runMessageLoop(), frequencyFile ? 0 : 2);
             EXPECT_FALSE(guard.fired());
             EXPECT_FALSE(form.isVisible());
         }
@@ -759,8 +759,8 @@ TEST(AttendedRun, StartUpBoxClosedDuringThePassStillLetsItsQuitEndTheProgram) {
     } cases[] = {{"in a pause", true}, {"between two of its turns", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        platform::setApplicationTitle("Zenivox Updater");
-        platform::takeExitRequest();
+        vcl::setApplicationTitle("Zenivox Updater");
+        vcl::takeExitRequest();
         TempConfig config;
         config.writeIni("[Settings]\r\nCommport=COM2\r\n");
         const fs::path savedDirectory = fs::current_path();
@@ -775,11 +775,11 @@ TEST(AttendedRun, StartUpBoxClosedDuringThePassStillLetsItsQuitEndTheProgram) {
             if (ms != 5000 || box == nullptr || closed)
                 return;
             closed = true;
-            quitBeforeClose = platform::requestedExitCode().has_value();
+            quitBeforeClose = vcl::requestedExitCode().has_value();
             if (c.taken) {
                 QMetaObject::invokeMethod(
                     box, [box] { box->windowHandle()->close(); }, Qt::QueuedConnection);
-                platform::processMessages();
+                vcl::processMessages();
             } else {
                 box->windowHandle()->close();
             }
@@ -803,9 +803,9 @@ TEST(AttendedRun, StartUpBoxClosedDuringThePassStillLetsItsQuitEndTheProgram) {
             EXPECT_FALSE(quitBeforeClose);
             EXPECT_FALSE(rescued) << "the box stayed after its close";
             EXPECT_TRUE(fs::exists(config.root() / "ZVU.LOG"));
-            EXPECT_EQ(platform::requestedExitCode(), 0);
+            EXPECT_EQ(vcl::requestedExitCode(), 0);
             const LoopGuard guard;
-            EXPECT_EQ(platform::runMessageLoop(), 0);
+            EXPECT_EQ(vcl::runMessageLoop(), 0);
             EXPECT_FALSE(guard.fired());
             EXPECT_FALSE(form.isVisible());
         }

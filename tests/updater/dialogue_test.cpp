@@ -1,10 +1,10 @@
 // Covers: updater/Unit1.cpp (the device dialogues), updater/Unit2.cpp
 // The device dialogues against a box on a pseudo-terminal: upload, clock update, and what
 // happens when the line or a file fails.
-#include "updater_fixture.h"
+#include "tests/updater/updater_fixture.h"
 
-#include "VXCom32.h"
-#include "pty_box.h"
+#include "serial/VXCom32.h"
+#include "tests/support/pty_box.h"
 
 #include <QMessageBox>
 #include <algorithm>

@@ -3,10 +3,10 @@
 // A pass that nobody can see (the offscreen platform of an unattended run): the box gets the
 // same dialogue, every pause is one sleep, the windows are never drawn, and the memos keep
 // every line for when they are.
-#include "updater_fixture.h"
+#include "tests/updater/updater_fixture.h"
 
-#include "pty_box.h"
-#include "sight.h"
+#include "tests/support/pty_box.h"
+#include "vcl/qt/sight.h"
 
 #include <QApplication>
 #include <QCloseEvent>

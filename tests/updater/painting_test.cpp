@@ -1,9 +1,9 @@
 // Covers: vcl/qt/PassEvents.cpp, vcl/PassEvents.cpp, updater/Unit1.cpp
 // What a person sees and does while a pass drives the box: the windows are painted as lines
 // arrive, but no input, close request or timer of the program acts before the pass is over.
-#include "updater_fixture.h"
+#include "tests/updater/updater_fixture.h"
 
-#include "pty_box.h"
+#include "tests/support/pty_box.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 // Covers: updater/Unit1.cpp (the pass)
 // The pass: frequency file check, newest element file and staging, log file, pause, quit.
-#include "updater_fixture.h"
+#include "tests/updater/updater_fixture.h"
 
-#include "VXCom32.h"
+#include "serial/VXCom32.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

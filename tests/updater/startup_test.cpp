@@ -1,10 +1,10 @@
 // Covers: updater/Unit1.cpp, Unit2.cpp, Unit3.cpp (start-up and layout)
 // Start-up of the updater: the windows as laid out, the settings shown, the start of the log.
-#include "updater_fixture.h"
+#include "tests/updater/updater_fixture.h"
 
-#include "Unit3.h"
-#include "VXCom32.h"
-#include "text_codec.h"
+#include "serial/VXCom32.h"
+#include "updater/Unit3.h"
+#include "vcl/qt/text_codec.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -21,7 +21,7 @@ namespace {
 using zvupdate::TForm1;
 
 std::string text(const QLabel* label) {
-    return platform::fromQString(label->text());
+    return vcl::fromQString(label->text());
 }
 
 struct Control {

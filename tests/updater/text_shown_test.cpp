@@ -1,10 +1,10 @@
 // Covers: updater/Unit1.cpp, vcl/qt/TMemo.cpp, vcl/qt/TLabel.cpp
 // Texts as the updater shows and saves them: decoded from UTF-8 in its windows, every byte
 // kept in its log, nothing taken for markup.
-#include "updater_fixture.h"
+#include "tests/updater/updater_fixture.h"
 
 #include "TMemo.h"
-#include "text_codec.h"
+#include "vcl/qt/text_codec.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "updater_fixture.h"
+#include "tests/updater/updater_fixture.h"
 
-#include "application.h"
-#include "pty_box.h"
+#include "tests/support/pty_box.h"
+#include "vcl/application.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -129,7 +129,7 @@ protected:
 
 UpdaterTest::UpdaterTest() {
     zvupdate::ResetGlobalsForTest();
-    platform::setApplicationTitle("Zenivox Updater");
+    vcl::setApplicationTitle("Zenivox Updater");
     // The start line's separators come from the locale; "C" gives '/' and ':'.
     setenv("LC_ALL", "C", 1);
     elementPath = (config.root() / "keps").string() + "/";

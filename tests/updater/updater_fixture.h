@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Unit1.h"
-#include "Unit2.h"
-#include "box_answerer.h"
-#include "temp_config.h"
-#include "test_clock.h"
+#include "tests/support/box_answerer.h"
+#include "tests/support/temp_config.h"
+#include "tests/support/test_clock.h"
+#include "updater/Unit1.h"
+#include "updater/Unit2.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Covers: vcl/qt/PassEvents.cpp, vcl/PassEvents.cpp
 // What a pass does with what the user does meanwhile: nothing until it is over, then all of
 // it, in the order it came, as if the program had been busy.
-#include "PassEvents.h"
 #include "TEdit.h"
 #include "TForm.h"
-#include "application.h"
-#include "loop_guard.h"
-#include "message_box.h"
+#include "tests/support/loop_guard.h"
+#include "vcl/PassEvents.h"
+#include "vcl/application.h"
+#include "vcl/message_box.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,7 +33,7 @@ void postKey(QWindow* window, Qt::Key key, const QString& text) {
 
 class PassEventsTest : public ::testing::Test {
 protected:
-    ~PassEventsTest() override { platform::takeExitRequest(); }
+    ~PassEventsTest() override { vcl::takeExitRequest(); }
 };
 
 TEST_F(PassEventsTest, InputIsDeliveredInTheOrderItCameOnceThePassIsOver) {
@@ -88,19 +88,19 @@ TEST_F(PassEventsTest, ABoxAnsweredDuringAPassInsideItClosesWhenThePassIsOver) {
         boxOpenAfterPass = box->isVisible();
     });
     const LoopGuard guard(3000);
-    platform::BoxRequest request;
+    vcl::BoxRequest request;
     request.caption = "Zenivox Updater";
     request.text = "'COM2' is not a valid integer value.";
-    request.icon = platform::BoxIcon::Stop;
-    request.buttons = {platform::BoxButton::Ok};
-    request.defaultButton = platform::BoxButton::Ok;
-    request.closeCountsAs = platform::BoxButton::Ok;
-    const std::optional<platform::BoxButton> answer = platform::showBox(request);
+    request.icon = vcl::BoxIcon::Stop;
+    request.buttons = {vcl::BoxButton::Ok};
+    request.defaultButton = vcl::BoxButton::Ok;
+    request.closeCountsAs = vcl::BoxButton::Ok;
+    const std::optional<vcl::BoxButton> answer = vcl::showBox(request);
 
     ASSERT_TRUE(boxSeen);
     EXPECT_TRUE(boxOpenAfterPass) << "the key waits for the pass";
     EXPECT_FALSE(guard.fired()) << "then it closes the box";
-    EXPECT_EQ(answer, platform::BoxButton::Ok);
+    EXPECT_EQ(answer, vcl::BoxButton::Ok);
 }
 
 } // namespace

@@ -6,16 +6,16 @@
 // when a timer runs and restarts, which form is the main one, how a form fits its controls to
 // their texts over its backend's hooks, when OnActivate and OnClose are raised, what a Close
 // button does, and where a control goes when the one before it on its row grows to its text.
-#include "CustomBitBtn.h"
-#include "CustomForm.h"
-#include "CustomTimer.h"
-#include "DeferredWork.h"
-#include "FitLayout.h"
-#include "FormSize.h"
-#include "MemoLines.h"
-#include "WidestWord.h"
-#include "application.h"
-#include "memo_cap_cases.h"
+#include "tests/support/memo_cap_cases.h"
+#include "vcl/CustomBitBtn.h"
+#include "vcl/CustomForm.h"
+#include "vcl/CustomTimer.h"
+#include "vcl/DeferredWork.h"
+#include "vcl/FitLayout.h"
+#include "vcl/FormSize.h"
+#include "vcl/MemoLines.h"
+#include "vcl/WidestWord.h"
+#include "vcl/application.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ namespace {
 std::vector<std::string> g_errorBoxes;
 }
 
-namespace zvu::platform {
+namespace zvu::vcl {
 void showStandardErrorBox(const std::string& message, const std::string& /*hint*/) {
     g_errorBoxes.push_back(message);
 }
@@ -44,7 +44,7 @@ void showStandardErrorBox(const std::string& message) {
 void showStandardErrorBox(const std::exception& error) {
     g_errorBoxes.emplace_back(error.what());
 }
-} // namespace zvu::platform
+} // namespace zvu::vcl
 
 namespace zvu::vcl {
 

@@ -7,8 +7,8 @@
 #include "TLabel.h"
 #include "TMemo.h"
 #include "TTimer.h"
-#include "application.h"
-#include "memo_cap_cases.h"
+#include "tests/support/memo_cap_cases.h"
+#include "vcl/application.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -81,8 +81,8 @@ TEST(TTimer, OwnerFreesIt) {
 
 class MainFormTest : public ::testing::Test {
 protected:
-    MainFormTest() { platform::takeExitRequest(); }
-    ~MainFormTest() override { platform::takeExitRequest(); }
+    MainFormTest() { vcl::takeExitRequest(); }
+    ~MainFormTest() override { vcl::takeExitRequest(); }
 };
 
 TEST_F(MainFormTest, OnlyClosingTheFirstFormEndsTheProgram) {
@@ -93,12 +93,12 @@ TEST_F(MainFormTest, OnlyClosingTheFirstFormEndsTheProgram) {
         other.Show();
         other.Close();
         EXPECT_FALSE(other.Visible());
-        EXPECT_FALSE(platform::takeExitRequest()) << "a second window closes alone";
+        EXPECT_FALSE(vcl::takeExitRequest()) << "a second window closes alone";
 
         main.Show();
         main.Close();
         EXPECT_FALSE(main.Visible());
-        EXPECT_EQ(platform::takeExitRequest(), 0);
+        EXPECT_EQ(vcl::takeExitRequest(), 0);
     }
     EXPECT_EQ(TForm::MainForm(), nullptr) << "gone with its form";
     TForm next;
@@ -118,7 +118,7 @@ TEST_F(MainFormTest, OnCloseCanKeepTheMainFormOpen) {
     main.Close();
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(main.Visible());
-    EXPECT_FALSE(platform::takeExitRequest());
+    EXPECT_FALSE(vcl::takeExitRequest());
 }
 
 TEST(TForm, OuterSizeLeavesTheClientWhatTheFrameDoesNot) {

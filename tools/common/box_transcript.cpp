@@ -1,4 +1,4 @@
-#include "box_transcript.h"
+#include "tools/common/box_transcript.h"
 
 #include <cstdio>
 #include <cstdlib>

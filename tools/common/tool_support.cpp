@@ -1,4 +1,4 @@
-#include "tool_support.h"
+#include "tools/common/tool_support.h"
 
 #include <cerrno>
 #include <csignal>

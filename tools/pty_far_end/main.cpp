@@ -4,7 +4,7 @@
 // SIGTERM or SIGINT and then removes its links; a stop ends it even while a line is full.
 //
 //   pty_far_end <dosdevices dir> <echo port> <deaf port> <ready file>
-#include "pseudo_terminal.h"
+#include "platform/pty/pseudo_terminal.h"
 
 #include <poll.h>
 #include <unistd.h>

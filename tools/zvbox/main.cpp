@@ -2,10 +2,10 @@
 // hardware. It links the terminal as <config dir>/ports/COM<n>, shows every byte that
 // arrives with its time and the gap since the byte before, and can answer each CR.
 
-#include "box_transcript.h"
-#include "config_dir.h"
-#include "pseudo_terminal.h"
-#include "tool_support.h"
+#include "platform/config_dir.h"
+#include "platform/pty/pseudo_terminal.h"
+#include "tools/common/box_transcript.h"
+#include "tools/common/tool_support.h"
 
 #include <cerrno>
 #include <chrono>

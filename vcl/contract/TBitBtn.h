@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CustomBitBtn.h"
 #include "TWinControl.h"
+#include "vcl/CustomBitBtn.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CustomEdit.h"
 #include "TWinControl.h"
+#include "vcl/CustomEdit.h"
 
 #include <string>
 

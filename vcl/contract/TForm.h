@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CustomForm.h"
 #include "TWinControl.h"
+#include "vcl/CustomForm.h"
 
 #include <initializer_list>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CaptionState.h"
 #include "TWinControl.h"
+#include "vcl/CaptionState.h"
 
 namespace zvu::vcl {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CustomLabel.h"
 #include "TWinControl.h"
+#include "vcl/CustomLabel.h"
 
 namespace zvu::vcl {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CustomMemo.h"
 #include "TWinControl.h"
+#include "vcl/CustomMemo.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ComponentState.h"
-#include "CustomTimer.h"
 #include "TObject.h"
+#include "vcl/ComponentState.h"
+#include "vcl/CustomTimer.h"
 
 namespace zvu::vcl {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ComponentState.h"
-#include "ControlState.h"
 #include "TObject.h"
+#include "vcl/ComponentState.h"
+#include "vcl/ControlState.h"
 
 namespace zvu::vcl {
 

@@ -1,7 +1,9 @@
-#include "PassEvents.h"
+#include "vcl/PassEvents.h"
 
-#include "posix_io.h"
-#include "sight.h"
+// The one reach across the seam: this backend runs on POSIX systems only, and its timer
+// descriptor takes their EINTR rule from the system's own helpers.
+#include "platform/posix/posix_io.h"
+#include "vcl/qt/sight.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "TBitBtn.h"
 
-#include "text_codec.h"
+#include "vcl/qt/text_codec.h"
 
 #include <QIcon>
 #include <QKeyEvent>
@@ -29,7 +29,7 @@ void TBitBtn::keyPressEvent(QKeyEvent* event) {
 }
 
 void TBitBtn::ApplyCaption() {
-    setText(platform::toQString(Caption()));
+    setText(vcl::toQString(Caption()));
 }
 
 void TBitBtn::ShowCloseGlyph() {

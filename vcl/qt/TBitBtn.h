@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CustomBitBtn.h"
-#include "qt_control.h"
+#include "vcl/CustomBitBtn.h"
+#include "vcl/qt/qt_control.h"
 
 #include <QPushButton>
 

@@ -1,13 +1,13 @@
 #include "TCheckBox.h"
 
-#include "text_codec.h"
+#include "vcl/qt/text_codec.h"
 
 namespace zvu::vcl {
 
 TCheckBox::TCheckBox(TWinControl* AParent) : Control(AParent) {}
 
 void TCheckBox::ApplyCaption() {
-    setText(platform::toQString(Caption()));
+    setText(vcl::toQString(Caption()));
     qt::refit(*this);
 }
 

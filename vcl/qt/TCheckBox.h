@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CustomCheckBox.h"
-#include "qt_control.h"
+#include "vcl/CustomCheckBox.h"
+#include "vcl/qt/qt_control.h"
 
 #include <QCheckBox>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ComponentState.h"
 #include "TObject.h"
+#include "vcl/ComponentState.h"
 
 #include <QObject>
 

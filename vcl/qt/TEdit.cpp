@@ -1,7 +1,7 @@
 #include "TEdit.h"
 
-#include "qt_control.h"
-#include "text_codec.h"
+#include "vcl/qt/qt_control.h"
+#include "vcl/qt/text_codec.h"
 
 #include <QFocusEvent>
 #include <QMouseEvent>
@@ -11,7 +11,7 @@ namespace zvu::vcl {
 TEdit::TEdit(TWinControl* AParent) : Control(AParent) {}
 
 std::string TEdit::Text() const {
-    return platform::fromQString(text(), SetFrom());
+    return vcl::fromQString(text(), SetFrom());
 }
 
 void TEdit::ApplyText() {
@@ -19,7 +19,7 @@ void TEdit::ApplyText() {
     // still replaces it.
     const bool wholeSelected =
         hasFocus() && hasSelectedText() && selectedText().size() == text().size();
-    setText(platform::toQString(SetFrom()));
+    setText(vcl::toQString(SetFrom()));
     if (wholeSelected)
         selectAll();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CustomEdit.h"
-#include "qt_control.h"
+#include "vcl/CustomEdit.h"
+#include "vcl/qt/qt_control.h"
 
 #include <QLineEdit>
 #include <string>

@@ -1,10 +1,10 @@
 #include "TForm.h"
 
 #include "TMemo.h"
-#include "application.h"
-#include "qt_control.h"
-#include "sight.h"
-#include "text_codec.h"
+#include "vcl/application.h"
+#include "vcl/qt/qt_control.h"
+#include "vcl/qt/sight.h"
+#include "vcl/qt/text_codec.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -73,7 +73,7 @@ void place(const QWidget& parent, const std::vector<FitBox>& boxes) {
 TForm::TForm() : Control(nullptr), CustomForm(this, this) {}
 
 void TForm::ApplyCaption() {
-    setWindowTitle(platform::toQString(Caption()));
+    setWindowTitle(vcl::toQString(Caption()));
 }
 
 void TForm::SetIcon(const std::string& name) {
@@ -227,7 +227,7 @@ void TForm::closeEvent(QCloseEvent* event) {
     // Qt ends the program when its last window closes, but a tool window does not count:
     // the main form ends it here.
     if (IsMainForm())
-        platform::requestQuit();
+        vcl::requestQuit();
     QWidget::closeEvent(event);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CustomForm.h"
-#include "qt_control.h"
+#include "vcl/CustomForm.h"
+#include "vcl/qt/qt_control.h"
 
 #include <QWidget>
 #include <initializer_list>

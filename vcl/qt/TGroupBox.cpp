@@ -1,7 +1,7 @@
 #include "TGroupBox.h"
 
-#include "sight.h"
-#include "text_codec.h"
+#include "vcl/qt/sight.h"
+#include "vcl/qt/text_codec.h"
 
 namespace zvu::vcl {
 
@@ -12,7 +12,7 @@ void TGroupBox::ApplyCaption() {
     // nobody reads it.
     if (!qt::windowsReachAScreen())
         return;
-    setTitle(platform::toQString(Caption()));
+    setTitle(vcl::toQString(Caption()));
     qt::refit(*this);
 }
 

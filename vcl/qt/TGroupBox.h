@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CaptionState.h"
-#include "qt_control.h"
+#include "vcl/CaptionState.h"
+#include "vcl/qt/qt_control.h"
 
 #include <QGroupBox>
 

@@ -1,7 +1,7 @@
 #include "TLabel.h"
 
-#include "sight.h"
-#include "text_codec.h"
+#include "vcl/qt/sight.h"
+#include "vcl/qt/text_codec.h"
 
 namespace zvu::vcl {
 
@@ -21,7 +21,7 @@ void TLabel::ApplyFont() {
 }
 
 void TLabel::ApplyCaption() {
-    setText(platform::toQString(Caption()));
+    setText(vcl::toQString(Caption()));
     FitCaption();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CustomLabel.h"
-#include "qt_control.h"
+#include "vcl/CustomLabel.h"
+#include "vcl/qt/qt_control.h"
 
 #include <QLabel>
 

@@ -1,8 +1,8 @@
 #include "TMemo.h"
 
-#include "qt_control.h"
-#include "sight.h"
-#include "text_codec.h"
+#include "vcl/qt/qt_control.h"
+#include "vcl/qt/sight.h"
+#include "vcl/qt/text_codec.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -25,7 +25,7 @@ bool endsBlock(QChar c) {
 }
 
 QString shownText(std::string_view bytes) {
-    QString shown = zvu::platform::toQString(bytes);
+    QString shown = zvu::vcl::toQString(bytes);
     for (QChar& c : shown)
         if (endsBlock(c))
             c = QChar::ReplacementCharacter;

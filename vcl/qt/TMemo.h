@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CustomMemo.h"
-#include "WidestWord.h"
-#include "qt_control.h"
+#include "vcl/CustomMemo.h"
+#include "vcl/WidestWord.h"
+#include "vcl/qt/qt_control.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>

@@ -1,6 +1,6 @@
 #include "TTimer.h"
 
-#include "qt_control.h"
+#include "vcl/qt/qt_control.h"
 
 namespace zvu::vcl {
 

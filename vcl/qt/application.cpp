@@ -1,12 +1,12 @@
-#include "application.h"
+#include "vcl/application.h"
 
-#include "message_loop.h"
+#include "vcl/detail/message_loop.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 
-namespace zvu::platform {
+namespace zvu::vcl {
 
 namespace {
 // Kept apart from Qt's display name: Qt appends that to every window's caption on X11
@@ -48,4 +48,4 @@ void requestedOutsideLoop(int) {
 
 } // namespace message_loop
 
-} // namespace zvu::platform
+} // namespace zvu::vcl

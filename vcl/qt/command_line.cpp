@@ -1,7 +1,7 @@
-#include "command_line_platform.h"
+#include "vcl/detail/command_line_platform.h"
 
-#include "application.h"
-#include "session.h"
+#include "vcl/application.h"
+#include "vcl/session.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <array>
 
-namespace zvu::platform::command_line_platform {
+namespace zvu::vcl::command_line_platform {
 
 namespace {
 
@@ -54,24 +54,24 @@ void keepSeriousQtMessages(QtMsgType type, const QMessageLogContext& context,
         g_qtDefaultHandler(type, context, message);
 }
 
-std::optional<ToolkitOption> toolkitOption(std::string_view argument) {
+std::optional<platform::ToolkitOption> toolkitOption(std::string_view argument) {
     // Qt reads "--platform" as "-platform".
     std::string_view option = argument;
     if (option.starts_with("--"))
         option.remove_prefix(1);
     if (contains(kQtFlags, option))
-        return ToolkitOption{option, false};
+        return platform::ToolkitOption{option, false};
     if (contains(kQtOptionsWithValue, option))
-        return ToolkitOption{option, true};
+        return platform::ToolkitOption{option, true};
     if (std::any_of(kQtOptionsJoined.begin(), kQtOptionsJoined.end(),
                     [&](std::string_view prefix) { return option.starts_with(prefix); }))
-        return ToolkitOption{option, false};
+        return platform::ToolkitOption{option, false};
     return std::nullopt;
 }
 
 } // namespace
 
-CommandLineToolkit toolkit(const std::string& programName) {
+platform::CommandLineToolkit toolkit(const std::string& programName) {
     return {toolkitOption, "Qt's standard options (-platform, -display, -style, ...) go to Qt.\n",
             "More in the manual page: man " + programName + "\n"};
 }
@@ -90,7 +90,7 @@ bool desktopMayLack() {
     return true;
 }
 
-void showAnswer(const CommandLineAnswer& answer, const std::string&) {
+void showAnswer(const platform::CommandLineAnswer& answer, const std::string&) {
     writeToStandardStream(answer.isError ? StandardStream::Error : StandardStream::Output,
                           answer.text);
 }
@@ -119,4 +119,4 @@ std::shared_ptr<void> startToolkit(int& argc, char** argv, const ProgramWishes& 
     return application;
 }
 
-} // namespace zvu::platform::command_line_platform
+} // namespace zvu::vcl::command_line_platform

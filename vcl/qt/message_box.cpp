@@ -1,14 +1,14 @@
-#include "message_box.h"
+#include "vcl/message_box.h"
 
-#include "session.h"
-#include "text_codec.h"
+#include "vcl/qt/text_codec.h"
+#include "vcl/session.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <map>
 
-namespace zvu::platform {
+namespace zvu::vcl {
 
 namespace {
 
@@ -64,4 +64,4 @@ std::optional<BoxButton> showBox(const BoxRequest& request) {
     return request.closeCountsAs;
 }
 
-} // namespace zvu::platform
+} // namespace zvu::vcl

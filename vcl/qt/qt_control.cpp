@@ -1,8 +1,8 @@
-#include "qt_control.h"
+#include "vcl/qt/qt_control.h"
 
 #include "TForm.h"
-#include "sight.h"
-#include "text_codec.h"
+#include "vcl/qt/sight.h"
+#include "vcl/qt/text_codec.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,7 +39,7 @@ void setName(QObject& object, const std::string& name) {
 QFont toQFont(const TFont& font) {
     QStringList families;
     for (const std::string& family : font.families)
-        families << platform::toQString(family);
+        families << vcl::toQString(family);
     for (const std::string& family : font.families)
         for (const QString& substitute : substitutes(family))
             if (!families.contains(substitute))

@@ -3,10 +3,10 @@
 // What the Qt backend's controls share: qt::Control (a widget with the shared name, place
 // and font), font substitutes, colours and pictures.
 
-#include "ComponentState.h"
-#include "ControlState.h"
 #include "TWinControl.h"
-#include "VclTypes.h"
+#include "vcl/ComponentState.h"
+#include "vcl/ControlState.h"
+#include "vcl/VclTypes.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,7 +1,7 @@
-#include "session.h"
+#include "vcl/session.h"
 
-#include "command_line.h"
-#include "session_platform.h"
+#include "platform/command_line.h"
+#include "vcl/detail/session_platform.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace zvu::platform {
+namespace zvu::vcl {
 
 namespace {
 
@@ -138,7 +138,7 @@ std::string programName() {
 
 } // namespace session_platform
 
-DisplayCheck checkDisplay(const CommandLine& commandLine) {
+DisplayCheck checkDisplay(const platform::CommandLine& commandLine) {
     using Outcome = DisplayCheck::Outcome;
     const std::optional<std::string> displayOption = commandLine.toolkitValue("-display");
     const std::optional<std::string> platformOption = commandLine.toolkitValue("-platform");
@@ -181,4 +181,4 @@ bool writeToStandardStream(StandardStream stream, const std::string& text) {
     return std::fflush(file) == 0 && written;
 }
 
-} // namespace zvu::platform
+} // namespace zvu::vcl

@@ -1,4 +1,4 @@
-#include "sight.h"
+#include "vcl/qt/sight.h"
 
 #include <QGuiApplication>
 #include <QString>

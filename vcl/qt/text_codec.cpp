@@ -1,8 +1,8 @@
-#include "text_codec.h"
+#include "vcl/qt/text_codec.h"
 
 #include <QByteArray>
 
-namespace zvu::platform {
+namespace zvu::vcl {
 
 QString toQString(std::string_view bytes) {
     return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -19,4 +19,4 @@ std::string fromQString(const QString& text, std::string_view original) {
     return fromQString(text);
 }
 
-} // namespace zvu::platform
+} // namespace zvu::vcl

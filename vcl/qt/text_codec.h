@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace zvu::platform {
+namespace zvu::vcl {
 
 // Texts are byte strings everywhere; they meet Qt only at a widget, decoded with the
 // locale's 8-bit encoding (UTF-8 on Linux) and encoded back with it.
@@ -16,4 +16,4 @@ std::string fromQString(const QString& text);
 // even when its bytes were no valid encoding (a file brought from another system).
 std::string fromQString(const QString& text, std::string_view original);
 
-} // namespace zvu::platform
+} // namespace zvu::vcl

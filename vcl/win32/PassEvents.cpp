@@ -1,6 +1,6 @@
-#include "PassEvents.h"
+#include "vcl/PassEvents.h"
 
-#include "win32_control.h"
+#include "vcl/win32/win32_control.h"
 
 #include <utility>
 #include <vector>

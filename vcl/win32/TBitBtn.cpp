@@ -1,6 +1,6 @@
 #include "TBitBtn.h"
 
-#include "win32_control.h"
+#include "vcl/win32/win32_control.h"
 
 #include <commctrl.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CustomCheckBox.h"
 #include "TWinControl.h"
+#include "vcl/CustomCheckBox.h"
 
 namespace zvu::vcl {
 

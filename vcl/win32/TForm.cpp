@@ -1,9 +1,9 @@
 #include "TForm.h"
 
-#include "application.h"
-#include "application_window.h"
-#include "session.h"
-#include "win32_control.h"
+#include "vcl/application.h"
+#include "vcl/session.h"
+#include "vcl/win32/application_window.h"
+#include "vcl/win32/win32_control.h"
 
 #include <commctrl.h>
 
@@ -173,7 +173,7 @@ void TForm::Show() {
     m_shown = true;
     // A scheduled run must not appear on the desktop of whoever is logged on: unattended,
     // the forms do their work unseen, as offscreen on Linux.
-    if (platform::unattended())
+    if (vcl::unattended())
         return;
     if (!m_placed) {
         m_placed = true;
@@ -194,12 +194,12 @@ void TForm::Hide() {
 }
 
 bool TForm::Visible() const {
-    return platform::unattended() ? m_shown : ::IsWindowVisible(Handle()) != FALSE;
+    return vcl::unattended() ? m_shown : ::IsWindowVisible(Handle()) != FALSE;
 }
 
 void TForm::BringToFront() {
     // Unseen, it must not take the activation from the user's window either.
-    if (platform::unattended())
+    if (vcl::unattended())
         return;
     ::SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ::SetForegroundWindow(Handle());
@@ -319,7 +319,7 @@ void TForm::closeRequested() {
         return;
     Hide();
     if (IsMainForm())
-        platform::requestQuit();
+        vcl::requestQuit();
 }
 
 std::intptr_t TForm::WindowMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CustomForm.h"
 #include "TWinControl.h"
+#include "vcl/CustomForm.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,6 +1,6 @@
 #include "TGroupBox.h"
 
-#include "win32_control.h"
+#include "vcl/win32/win32_control.h"
 
 #include <commctrl.h>
 

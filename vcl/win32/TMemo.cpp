@@ -1,6 +1,6 @@
 #include "TMemo.h"
 
-#include "win32_control.h"
+#include "vcl/win32/win32_control.h"
 
 namespace zvu::vcl {
 

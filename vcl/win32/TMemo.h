@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CustomMemo.h"
 #include "TWinControl.h"
-#include "WidestWord.h"
+#include "vcl/CustomMemo.h"
+#include "vcl/WidestWord.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CustomTimer.h"
 #include "TComponent.h"
+#include "vcl/CustomTimer.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "TWinControl.h"
 
-#include "win32_control.h"
+#include "vcl/win32/win32_control.h"
 
 #include <algorithm>
 

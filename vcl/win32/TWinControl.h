@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ControlState.h"
-#include "FitLayout.h"
 #include "TComponent.h"
-#include "VclTypes.h"
+#include "vcl/ControlState.h"
+#include "vcl/FitLayout.h"
+#include "vcl/VclTypes.h"
 
 #include <optional>
 #include <string>

@@ -1,12 +1,12 @@
-#include "application.h"
+#include "vcl/application.h"
 
-#include "message_loop.h"
+#include "vcl/detail/message_loop.h"
 
 #include <windows.h>
 
 #include <optional>
 
-namespace zvu::platform {
+namespace zvu::vcl {
 
 namespace {
 
@@ -77,4 +77,4 @@ void requestedOutsideLoop(int) {}
 
 } // namespace message_loop
 
-} // namespace zvu::platform
+} // namespace zvu::vcl

@@ -1,8 +1,8 @@
-#include "application_window.h"
+#include "vcl/win32/application_window.h"
 
 #include "TForm.h"
-#include "application.h"
-#include "win32_control.h"
+#include "vcl/application.h"
+#include "vcl/win32/win32_control.h"
 
 #include <vector>
 
@@ -114,7 +114,7 @@ HWND create() {
     const int left = ::GetSystemMetrics(SM_CXSCREEN) / 2;
     const int top = ::GetSystemMetrics(SM_CYSCREEN) / 2;
     HWND window =
-        ::CreateWindowExA(0, kApplicationClass, platform::applicationTitle().c_str(),
+        ::CreateWindowExA(0, kApplicationClass, vcl::applicationTitle().c_str(),
                           WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                           left, top, 0, 0, nullptr, nullptr, instance(), nullptr);
     if (window != nullptr) {
@@ -138,7 +138,7 @@ void showApplicationWindow() {
     if (window == nullptr)
         return;
     // The program may have set its title after the window was made.
-    ::SetWindowTextA(window, platform::applicationTitle().c_str());
+    ::SetWindowTextA(window, vcl::applicationTitle().c_str());
     if (!::IsWindowVisible(window))
         ::ShowWindow(window, SW_SHOWNA);
 }

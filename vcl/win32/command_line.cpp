@@ -1,13 +1,13 @@
-#include "command_line_platform.h"
+#include "vcl/detail/command_line_platform.h"
 
-#include "message_box.h"
-#include "session.h"
+#include "vcl/message_box.h"
+#include "vcl/session.h"
 
-namespace zvu::platform::command_line_platform {
+namespace zvu::vcl::command_line_platform {
 
 // Win32 controls read no options from the command line, and there is no manual page to
 // point to.
-CommandLineToolkit toolkit(const std::string&) {
+platform::CommandLineToolkit toolkit(const std::string&) {
     return {{}, "/? is the same as --help.\n", {}};
 }
 
@@ -31,7 +31,7 @@ bool desktopMayLack() {
 
 // A windowed program started from Explorer has neither standard stream nor console: the
 // answer is shown in a box captioned with the program name.
-void showAnswer(const CommandLineAnswer& answer, const std::string& programName) {
+void showAnswer(const platform::CommandLineAnswer& answer, const std::string& programName) {
     if (writeToStandardStream(answer.isError ? StandardStream::Error : StandardStream::Output,
                               answer.text))
         return;
@@ -46,4 +46,4 @@ std::shared_ptr<void> startToolkit(int&, char**, const ProgramWishes&) {
     return nullptr;
 }
 
-} // namespace zvu::platform::command_line_platform
+} // namespace zvu::vcl::command_line_platform

@@ -1,7 +1,7 @@
-#include "message_box.h"
+#include "vcl/message_box.h"
 
-#include "application_window.h"
-#include "session.h"
+#include "vcl/session.h"
+#include "vcl/win32/application_window.h"
 
 #include <windows.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace zvu::platform {
+namespace zvu::vcl {
 
 namespace {
 
@@ -188,4 +188,4 @@ std::optional<BoxButton> showBox(const BoxRequest& request) {
     return plainOk ? showMessageBox(request) : showTaskDialog(request);
 }
 
-} // namespace zvu::platform
+} // namespace zvu::vcl

@@ -1,13 +1,13 @@
 // Windows programs always run on a desktop; an unattended run is asked for (--unattended),
 // and its lines go to the standard handles the program was given, or to the console it was
 // started from. Task Scheduler gives neither: there the exit code tells.
-#include "session.h"
+#include "vcl/session.h"
 
-#include "session_platform.h"
+#include "vcl/detail/session_platform.h"
 
 #include <windows.h>
 
-namespace zvu::platform {
+namespace zvu::vcl {
 
 namespace {
 
@@ -78,7 +78,7 @@ std::string programName() {
 
 } // namespace session_platform
 
-DisplayCheck checkDisplay(const CommandLine&) {
+DisplayCheck checkDisplay(const platform::CommandLine&) {
     return {DisplayCheck::Outcome::Reachable, {}};
 }
 
@@ -96,4 +96,4 @@ bool writeToStandardStream(StandardStream stream, const std::string& text) {
     return usable(console.get()) && writeAll(console.get(), withCrLf(text));
 }
 
-} // namespace zvu::platform
+} // namespace zvu::vcl

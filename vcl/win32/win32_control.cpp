@@ -1,7 +1,7 @@
-#include "win32_control.h"
+#include "vcl/win32/win32_control.h"
 
 #include "TWinControl.h"
-#include "application.h"
+#include "vcl/application.h"
 
 #include <timeapi.h>
 
@@ -11,8 +11,6 @@
 #include <vector>
 
 namespace zvu::vcl::win32 {
-
-namespace platform = zvu::platform;
 
 namespace {
 
@@ -205,7 +203,7 @@ bool routeToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
         if (control == nullptr)
             return false;
         const unsigned code = HIWORD(wParam);
-        platform::runGuarded([control, code] { control->Command(code); });
+        vcl::runGuarded([control, code] { control->Command(code); });
         result = 0;
         return true;
     }

@@ -3,7 +3,7 @@
 // What the Win32 backend's classes share: the module, the DPI, fonts, colours, pictures,
 // the routing of notifications and the pass's hold on closing. Internal to vcl/win32.
 
-#include "VclTypes.h"
+#include "vcl/VclTypes.h"
 
 #include <windows.h>
 

@@ -4,13 +4,13 @@
 // name, texts set and read with WM_SETTEXT / WM_GETTEXT, buttons and check boxes pressed with
 // BM_CLICK, keys posted into its message queue. Its ZVU.INI is a real file under a temporary
 // %APPDATA%.
-#include "box_finder.h"
-#include "child_process.h"
-#include "control_finder.h"
-#include "program_windows.h"
-#include "settings_bytes.h"
-#include "temp_config.h"
-#include "wait_until.h"
+#include "tests/support/settings_bytes.h"
+#include "tests/support/temp_config.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/win32/box_finder.h"
+#include "tests/support/win32/child_process.h"
+#include "tests/support/win32/control_finder.h"
+#include "tests/support/win32/program_windows.h"
 
 #include <gtest/gtest.h>
 

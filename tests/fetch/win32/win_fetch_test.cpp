@@ -4,11 +4,11 @@
 // the file it writes, a corrupt or cut cache, pages and cut answers it refuses, the file on the
 // box it leaves alone, far-future epochs and hostile names, a refusal it reports, its command
 // line.
-#include "calendar.h"
-#include "child_process.h"
-#include "clock.h"
-#include "element_file.h"
-#include "temp_config.h"
+#include "fetch/calendar.h"
+#include "fetch/element_file.h"
+#include "platform/clock.h"
+#include "tests/support/temp_config.h"
+#include "tests/support/win32/child_process.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Covers: platform/win32/clock.cpp
 // The system clock on Win32: a sleep is never shorter than asked, measured on the
 // performance counter, which the tick counter counts too, so a pause looping on it ends by it.
-#include "clock.h"
+#include "platform/clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Covers: platform/win32/config_dir.cpp
 // Where the settings live on Windows: %APPDATA%\zvu, taking over the file of an earlier
 // installation the first time it is missing there.
-#include "config_dir.h"
-#include "profile_file.h"
-#include "temp_config.h"
+#include "platform/config_dir.h"
+#include "platform/profile_file.h"
+#include "tests/support/temp_config.h"
 
 #include <gtest/gtest.h>
 

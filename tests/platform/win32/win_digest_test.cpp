@@ -1,7 +1,7 @@
 // Covers: platform/win32/digest.cpp, platform/digest.cpp
 // SHA-256 by the system (CNG, bcrypt.dll) against the standard's published examples.
-#include "digest.h"
-#include "sha256_vectors.h"
+#include "platform/digest.h"
+#include "tests/support/sha256_vectors.h"
 
 #include <gtest/gtest.h>
 

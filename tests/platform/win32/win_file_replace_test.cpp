@@ -1,8 +1,8 @@
 // Covers: platform/win32/file_replace.cpp
 // The atomic replacement of the element file and the cache on Win32: the new bytes flushed
 // before the rename, and no temporary file left behind by a write that fails.
-#include "file_replace.h"
-#include "temp_config.h"
+#include "platform/file_replace.h"
+#include "tests/support/temp_config.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Covers: platform/win32/file_search.cpp, platform/win32/file_names.cpp, platform/file_search.cpp
 // File search and age on Win32: the wildcard as the programs mean it, sorted by name, and
 // the last-write time packed as a DOS date-time.
-#include "file_names.h"
-#include "file_search.h"
-#include "temp_config.h"
+#include "platform/file_names.h"
+#include "platform/file_search.h"
+#include "tests/support/temp_config.h"
 
 #include <gtest/gtest.h>
 

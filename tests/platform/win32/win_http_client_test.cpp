@@ -1,9 +1,9 @@
 // Covers: platform/win32/http_client.cpp, platform/win32/http_certificates.cpp,
 // platform/http_redirect.cpp, platform/http_client.cpp
-#include "http_client.h"
-#include "http_outcome_names.h"
-#include "http_redirect.h"
-#include "next_hop_cases.h"
+#include "platform/http_client.h"
+#include "platform/http_redirect.h"
+#include "tests/support/http_outcome_names.h"
+#include "tests/support/next_hop_cases.h"
 
 // Before anything that brings windows.h, as winsock2.h must be.
 #include <winsock2.h>

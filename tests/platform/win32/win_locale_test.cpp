@@ -1,7 +1,7 @@
 // Covers: platform/win32/locale_separators.cpp
 // Locale separators on Win32: the regional settings, or the text between the first two
 // fields of their pictures.
-#include "locale_separators.h"
+#include "platform/locale_separators.h"
 
 #include <gtest/gtest.h>
 

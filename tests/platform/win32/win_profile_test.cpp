@@ -1,11 +1,11 @@
 // Covers: platform/win32/profile_file.cpp, settings/SettingsFile.cpp
 // The settings file written by the Win32 writer: the same bytes as on Linux, replaced
 // atomically under a lock file that goes with the last writer, line breaks refused.
-#include "SettingsFile.h"
-#include "profile_file.h"
-#include "profile_store.h"
-#include "settings_names.h"
-#include "temp_config.h"
+#include "platform/detail/profile_store.h"
+#include "platform/profile_file.h"
+#include "settings/SettingsFile.h"
+#include "settings/settings_names.h"
+#include "tests/support/temp_config.h"
 
 #include <gtest/gtest.h>
 

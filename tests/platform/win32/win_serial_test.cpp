@@ -2,10 +2,10 @@
 // (serialWriteBound) The Win32 serial layer on real lines: pseudo-terminals that pty_far_end links
 // into the Wine prefix as COM ports, one echoing what it gets, one that never reads. Their numbers
 // come in ZVU_TEST_ECHO_PORT and ZVU_TEST_DEAF_PORT; without them only the failures run.
-#include "com_port.h"
-#include "serial_device.h"
-#include "wait_until.h"
-#include "write_bound_cases.h"
+#include "platform/com_port.h"
+#include "platform/serial_device.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/write_bound_cases.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Covers: platform/win32/text_file.cpp, platform/win32/io_error.cpp, platform/text_lines.cpp
 // Text files on Win32: the line rules on real files, and the numbered errors the system's
 // codes become.
-#include "io_error.h"
-#include "line_rules.h"
-#include "temp_config.h"
-#include "text_file.h"
-#include "win32_error.h"
+#include "platform/io_error.h"
+#include "platform/text_file.h"
+#include "platform/win32/win32_error.h"
+#include "tests/support/line_rules.h"
+#include "tests/support/temp_config.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "box_finder.h"
-#include "wait_until.h"
+#include "tests/support/win32/box_finder.h"
+#include "tests/support/wait_until.h"
 
 #include <algorithm>
 #include <thread>

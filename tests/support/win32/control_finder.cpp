@@ -1,4 +1,4 @@
-#include "control_finder.h"
+#include "tests/support/win32/control_finder.h"
 
 namespace zvu::test {
 

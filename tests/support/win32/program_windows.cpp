@@ -1,7 +1,7 @@
-#include "program_windows.h"
+#include "tests/support/win32/program_windows.h"
 
-#include "box_finder.h"
-#include "wait_until.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/win32/box_finder.h"
 
 namespace zvu::test {
 

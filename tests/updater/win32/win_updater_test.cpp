@@ -8,16 +8,16 @@
 // ZVU_TEST_BOX_PORT and ZVU_TEST_BOX_TRANSCRIPT (a Windows path); without them the whole pass
 // is skipped. The box answers every CR with CR LF ">", stamps what it reads in UTC and keeps
 // a descriptor of the line open, so the updater can close and reopen the port.
-#include "box_finder.h"
-#include "box_transcript.h"
-#include "child_process.h"
-#include "control_finder.h"
-#include "locale_separators.h"
-#include "program_windows.h"
-#include "settings_bytes.h"
-#include "shown_bytes.h"
-#include "temp_config.h"
-#include "updater_dialogue.h"
+#include "platform/locale_separators.h"
+#include "tests/support/settings_bytes.h"
+#include "tests/support/shown_bytes.h"
+#include "tests/support/temp_config.h"
+#include "tests/support/updater_dialogue.h"
+#include "tests/support/win32/box_finder.h"
+#include "tests/support/win32/child_process.h"
+#include "tests/support/win32/control_finder.h"
+#include "tests/support/win32/program_windows.h"
+#include "tools/common/box_transcript.h"
 
 #include <gtest/gtest.h>
 

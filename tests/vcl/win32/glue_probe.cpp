@@ -2,9 +2,9 @@
 // answers its command line, and run without arguments shows the standard error box and a
 // port warning, ending with 0 after Retry and 1 after Abort. The tests start it as a
 // process; it is not installed.
-#include "application.h"
-#include "message_box.h"
-#include "program_start.h"
+#include "vcl/application.h"
+#include "vcl/message_box.h"
+#include "vcl/program_start.h"
 
 #include <stdexcept>
 
@@ -24,17 +24,18 @@ zvu::platform::ProgramUsage usage() {
 
 int main(int argc, char** argv) {
     namespace platform = zvu::platform;
-    const platform::ProgramStart start(argc, argv, usage(), {});
+    namespace vcl = zvu::vcl;
+    const vcl::ProgramStart start(argc, argv, usage(), {});
     if (const auto exitCode = start.endNow())
         return *exitCode;
 
-    platform::runGuarded([] { throw std::runtime_error("File not found"); });
-    platform::BoxRequest warning;
+    vcl::runGuarded([] { throw std::runtime_error("File not found"); });
+    vcl::BoxRequest warning;
     warning.caption = "Warning";
     warning.text = "Error opening COM2: The system cannot find the file specified.";
-    warning.icon = platform::BoxIcon::Warning;
-    warning.buttons = {platform::BoxButton::Abort, platform::BoxButton::Retry};
-    warning.defaultButton = platform::BoxButton::Retry;
-    warning.closeCountsAs = platform::BoxButton::Retry;
-    return platform::showBox(warning) == platform::BoxButton::Abort ? 1 : 0;
+    warning.icon = vcl::BoxIcon::Warning;
+    warning.buttons = {vcl::BoxButton::Abort, vcl::BoxButton::Retry};
+    warning.defaultButton = vcl::BoxButton::Retry;
+    warning.closeCountsAs = vcl::BoxButton::Retry;
+    return vcl::showBox(warning) == vcl::BoxButton::Abort ? 1 : 0;
 }

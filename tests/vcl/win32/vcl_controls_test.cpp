@@ -7,14 +7,14 @@
 #include "TGroupBox.h"
 #include "TLabel.h"
 #include "TMemo.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Zvuconf.h"
-#include "application.h"
-#include "clock.h"
-#include "control_finder.h"
-#include "memo_cap_cases.h"
-#include "temp_config.h"
+#include "config/Zvuconf.h"
+#include "platform/clock.h"
+#include "tests/support/memo_cap_cases.h"
+#include "tests/support/temp_config.h"
+#include "tests/support/win32/control_finder.h"
+#include "updater/Unit1.h"
+#include "updater/Unit2.h"
+#include "vcl/application.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ const std::string kOddBytes = "\x81\x8d\xe9 a   b\xff:";
 
 class ControlsTest : public ::testing::Test {
 protected:
-    ~ControlsTest() override { platform::takeExitRequest(); }
+    ~ControlsTest() override { vcl::takeExitRequest(); }
 };
 
 TEST_F(ControlsTest, ControlsAreFoundByNameAndByIdsCountedPerForm) {
@@ -122,7 +122,7 @@ TEST_F(ControlsTest, EditWithTheFocusKeepsItsWholeSelectionWhenItsTextIsSet) {
     edit->SetBounds(8, 8, 120, 21);
     edit->SetText("(None)");
     form.Show();
-    platform::processMessages();
+    vcl::processMessages();
     edit->SetFocus();
     ASSERT_EQ(::GetFocus(), edit->Handle());
     const auto selection = [&] {

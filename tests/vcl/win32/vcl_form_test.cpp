@@ -4,14 +4,14 @@
 #include "TBitBtn.h"
 #include "TEdit.h"
 #include "TForm.h"
-#include "Unit1.h"
-#include "Zvuconf.h"
-#include "application.h"
-#include "box_finder.h"
-#include "clock.h"
-#include "control_finder.h"
-#include "message_box.h"
-#include "temp_config.h"
+#include "config/Zvuconf.h"
+#include "platform/clock.h"
+#include "tests/support/temp_config.h"
+#include "tests/support/win32/box_finder.h"
+#include "tests/support/win32/control_finder.h"
+#include "updater/Unit1.h"
+#include "vcl/application.h"
+#include "vcl/message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -53,18 +53,18 @@ std::string sentText(HWND window) {
 void postKey(HWND window, UINT key) {
     ::PostMessageA(window, WM_KEYDOWN, key, 1);
     ::PostMessageA(window, WM_KEYUP, key, 0xC0000001);
-    platform::processMessages();
+    vcl::processMessages();
 }
 
 void postAltLetter(HWND window, char letter) {
     ::PostMessageA(window, WM_SYSCHAR, static_cast<WPARAM>(letter), 1 << 29);
-    platform::processMessages();
+    vcl::processMessages();
 }
 
 class FormTest : public ::testing::Test {
 protected:
-    FormTest() { platform::takeExitRequest(); }
-    ~FormTest() override { platform::takeExitRequest(); }
+    FormTest() { vcl::takeExitRequest(); }
+    ~FormTest() override { vcl::takeExitRequest(); }
 };
 
 TEST_F(FormTest, BorderStylesGiveTheirFramesAndSizes) {
@@ -124,7 +124,7 @@ TEST_F(FormTest, OnlyTheMainFormsClosingEndsTheProgramAndCaNoneKeepsItOpen) {
 
     other.Close();
     EXPECT_FALSE(other.Visible());
-    EXPECT_FALSE(platform::requestedExitCode());
+    EXPECT_FALSE(vcl::requestedExitCode());
 
     int asked = 0;
     main.OnClose = [&](vcl::TObject* sender, TCloseAction& action) {
@@ -135,11 +135,11 @@ TEST_F(FormTest, OnlyTheMainFormsClosingEndsTheProgramAndCaNoneKeepsItOpen) {
     };
     ::SendMessageA(main.Handle(), WM_CLOSE, 0, 0);
     EXPECT_TRUE(main.Visible());
-    EXPECT_FALSE(platform::requestedExitCode());
+    EXPECT_FALSE(vcl::requestedExitCode());
     ::SendMessageA(main.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_EQ(asked, 2);
     EXPECT_FALSE(main.Visible());
-    EXPECT_EQ(platform::requestedExitCode(), 0);
+    EXPECT_EQ(vcl::requestedExitCode(), 0);
 }
 
 TEST_F(FormTest, CloseButtonClosesItsFormInPlaceOfOnClick) {
@@ -182,7 +182,7 @@ HICON iconOf(HWND window, WPARAM which) {
 // The program has one entry, the application's, captioned with its title, whatever the
 // style of its forms: a tool window (the updater's) has none of its own, yet is found.
 TEST_F(FormTest, TheApplicationHasOneTaskBarEntryThatLeadsToItsForms) {
-    platform::setApplicationTitle("Zenivox Updater");
+    vcl::setApplicationTitle("Zenivox Updater");
     TForm main;
     main.SetCaption("Zenivox Updater 2.00 Beta");
     main.SetBorderStyle(TFormBorderStyle::bsSizeToolWin);
@@ -190,7 +190,7 @@ TEST_F(FormTest, TheApplicationHasOneTaskBarEntryThatLeadsToItsForms) {
     monitor.SetBorderStyle(TFormBorderStyle::bsDialog);
     main.Show();
     monitor.Show();
-    platform::processMessages();
+    vcl::processMessages();
 
     const std::vector<HWND> entries = taskBarEntries();
     ASSERT_EQ(entries.size(), 1u);
@@ -214,18 +214,18 @@ TEST_F(FormTest, TheApplicationHasOneTaskBarEntryThatLeadsToItsForms) {
 
     // Chosen in the task bar while another window is active: the form active last comes up.
     ::SetActiveWindow(monitor.Handle());
-    platform::processMessages();
+    vcl::processMessages();
     HWND elsewhere = ::CreateWindowExA(0, "STATIC", "elsewhere", WS_POPUP | WS_VISIBLE, 0, 0, 50,
                                        50, nullptr, nullptr, nullptr, nullptr);
     ::SetActiveWindow(elsewhere);
-    platform::processMessages();
+    vcl::processMessages();
     ::SetActiveWindow(application);
-    platform::processMessages();
+    vcl::processMessages();
     ::DestroyWindow(elsewhere);
     EXPECT_EQ(::GetActiveWindow(), monitor.Handle());
     EXPECT_EQ(taskBarEntries(), entries);
 
-    platform::setApplicationTitle("Zvuconf");
+    vcl::setApplicationTitle("Zvuconf");
     main.Show();
     EXPECT_EQ(sentText(application), "Zvuconf") << "the title the program has now";
     main.Hide();
@@ -239,15 +239,15 @@ TEST_F(FormTest, CloseWindowOnTheEntryClosesTheMainFormAsItsCloseButtonDoes) {
     int asked = 0;
     main.OnClose = [&](vcl::TObject*, vcl::TCloseAction&) { ++asked; };
     main.Show();
-    platform::processMessages();
+    vcl::processMessages();
     const std::vector<HWND> entries = taskBarEntries();
     ASSERT_EQ(entries.size(), 1u);
 
     ::PostMessageA(entries[0], WM_SYSCOMMAND, SC_CLOSE, 0);
-    platform::processMessages();
+    vcl::processMessages();
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(main.Visible());
-    EXPECT_EQ(platform::requestedExitCode(), 0);
+    EXPECT_EQ(vcl::requestedExitCode(), 0);
     EXPECT_TRUE(::IsWindow(main.Handle())) << "the system destroyed the forms";
     EXPECT_TRUE(::IsWindow(entries[0]));
 }
@@ -255,14 +255,14 @@ TEST_F(FormTest, CloseWindowOnTheEntryClosesTheMainFormAsItsCloseButtonDoes) {
 // A box shown while a form is up (an error box at the end of a pass) belongs to the
 // application too: the task bar keeps its one entry, which leads to the box.
 TEST_F(FormTest, ABoxShownWithAFormUpHasNoTaskBarEntryOfItsOwn) {
-    platform::setApplicationTitle("Zenivox Updater");
+    vcl::setApplicationTitle("Zenivox Updater");
     TForm main;
     main.Show();
-    platform::processMessages();
+    vcl::processMessages();
     const DWORD thread = ::GetCurrentThreadId();
-    for (const std::vector<platform::BoxButton>& buttons :
-         {std::vector{platform::BoxButton::Ok}, std::vector{platform::BoxButton::Abort}}) {
-        SCOPED_TRACE(buttons[0] == platform::BoxButton::Ok ? "message box" : "task dialog");
+    for (const std::vector<vcl::BoxButton>& buttons :
+         {std::vector{vcl::BoxButton::Ok}, std::vector{vcl::BoxButton::Abort}}) {
+        SCOPED_TRACE(buttons[0] == vcl::BoxButton::Ok ? "message box" : "task dialog");
         auto seen = std::async(std::launch::async, [thread] {
             std::pair<std::vector<HWND>, HWND> entriesAndOwner{};
             if (const auto box = test::waitForBoxOfThread(thread)) {
@@ -271,13 +271,13 @@ TEST_F(FormTest, ABoxShownWithAFormUpHasNoTaskBarEntryOfItsOwn) {
             }
             return entriesAndOwner;
         });
-        platform::BoxRequest request;
+        vcl::BoxRequest request;
         request.caption = "Error";
         request.text = "Can t Find Freq.dat file in 0";
-        request.icon = platform::BoxIcon::Stop;
+        request.icon = vcl::BoxIcon::Stop;
         request.buttons = buttons;
         request.closeCountsAs = buttons[0];
-        EXPECT_EQ(platform::showBox(request), buttons[0]);
+        EXPECT_EQ(vcl::showBox(request), buttons[0]);
         const auto [entries, owner] = seen.get();
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(sentText(entries[0]), "Zenivox Updater");
@@ -289,17 +289,17 @@ TEST_F(FormTest, MinimisingTheMainFormMinimisesTheApplicationIntoItsEntry) {
     TForm main;
     main.SetBorderStyle(TFormBorderStyle::bsSingle);
     main.Show();
-    platform::processMessages();
+    vcl::processMessages();
     HWND application = ::GetWindow(main.Handle(), GW_OWNER);
     ASSERT_NE(application, nullptr);
 
     ::SendMessageA(main.Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    platform::processMessages();
+    vcl::processMessages();
     EXPECT_TRUE(::IsIconic(application));
     EXPECT_FALSE(::IsWindowVisible(main.Handle())) << "no caption left above the task bar";
 
     ::SendMessageA(application, WM_SYSCOMMAND, SC_RESTORE, 0);
-    platform::processMessages();
+    vcl::processMessages();
     EXPECT_FALSE(::IsIconic(application));
     EXPECT_TRUE(::IsWindowVisible(main.Handle()));
     EXPECT_FALSE(::IsIconic(main.Handle()));
@@ -384,7 +384,7 @@ void moveToDpi(HWND form, int from, int to) {
                    window.left + ::MulDiv(window.right - window.left, to, from),
                    window.top + ::MulDiv(window.bottom - window.top, to, from)};
     ::SendMessageA(form, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
-    platform::processMessages();
+    vcl::processMessages();
 }
 
 // On a monitor of another scale every control of a shown form has the place, font and
@@ -448,7 +448,7 @@ void checkLayoutForOtherScales(HWND form, HWND button) {
 TEST_F(ConfigDialogTest, MovedToAMonitorOfAnotherScaleTheFormIsLaidOutAgainForIt) {
     zvuconf::TForm1 form;
     form.Show();
-    platform::processMessages();
+    vcl::processMessages();
     // The Close button's picture is the library's, in every program (Save's is zvuconf's).
     checkLayoutForOtherScales(form.Handle(), form.BitBtn1->Handle());
 }
@@ -458,7 +458,7 @@ TEST_F(ConfigDialogTest, TheUpdatersWindowIsLaidOutAgainForAnotherScaleToo) {
     form.Memo1->AddLine("Zenivox Updater Started :2026/12/22 03:00:00");
     form.Memo1->AddLine(std::string(44, '='));
     form.Show();
-    platform::processMessages();
+    vcl::processMessages();
     checkLayoutForOtherScales(form.Handle(), nullptr);
     zvupdate::ResetGlobalsForTest();
 }
@@ -468,7 +468,7 @@ TEST_F(ConfigDialogTest, LoadsOnActivationOnlyOnceAndTabFollowsTheDesignedOrder)
     zvuconf::TForm1 form;
     EXPECT_EQ(form.Commport->Text(), "(None)") << "nothing is read before activation";
     form.Show();
-    platform::processMessages();
+    vcl::processMessages();
     EXPECT_EQ(form.Commport->Text(), "2");
     EXPECT_EQ(::GetFocus(), form.Commport->Handle());
 
@@ -485,9 +485,9 @@ TEST_F(ConfigDialogTest, LoadsOnActivationOnlyOnceAndTabFollowsTheDesignedOrder)
     HWND elsewhere = ::CreateWindowExA(0, "STATIC", "elsewhere", WS_POPUP | WS_VISIBLE, 0, 0, 50,
                                        50, nullptr, nullptr, nullptr, nullptr);
     ::SetActiveWindow(elsewhere);
-    platform::processMessages();
+    vcl::processMessages();
     ::SetActiveWindow(form.Handle());
-    platform::processMessages();
+    vcl::processMessages();
     ::DestroyWindow(elsewhere);
     EXPECT_EQ(form.Commport->Text(), "COM7");
     EXPECT_EQ(::GetFocus(), form.BitBtn2->Handle()) << "the focus comes back where it was";
@@ -503,7 +503,7 @@ std::pair<DWORD, DWORD> selectionOf(HWND edit) {
 
 void postChar(HWND window, char c) {
     ::PostMessageA(window, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 1);
-    platform::processMessages();
+    vcl::processMessages();
 }
 
 // Edits select all when entered by Tab or at start, so the first key replaces the value
@@ -511,7 +511,7 @@ void postChar(HWND window, char c) {
 TEST_F(ConfigDialogTest, TypingReplacesTheValueOfAnEditEnteredByKeyboard) {
     zvuconf::TForm1 form;
     form.Show();
-    platform::processMessages();
+    vcl::processMessages();
     ASSERT_EQ(::GetFocus(), form.Commport->Handle());
     EXPECT_EQ(selectionOf(form.Commport->Handle()), (std::pair<DWORD, DWORD>{0, 4}));
     postChar(::GetFocus(), '2');
@@ -526,7 +526,7 @@ TEST_F(ConfigDialogTest, TypingReplacesTheValueOfAnEditEnteredByKeyboard) {
     const LPARAM beforeFirst = MAKELPARAM(scaled(3), scaled(10));
     ::PostMessageA(path, WM_LBUTTONDOWN, MK_LBUTTON, beforeFirst);
     ::PostMessageA(path, WM_LBUTTONUP, 0, beforeFirst);
-    platform::processMessages();
+    vcl::processMessages();
     ASSERT_EQ(::GetFocus(), path);
     EXPECT_EQ(selectionOf(path), (std::pair<DWORD, DWORD>{0, 0}));
     postChar(path, '6');
@@ -538,7 +538,7 @@ TEST_F(ConfigDialogTest, EnterPressesTheFocusedButtonEscNothingAltLettersTheirBu
     int saves = 0;
     form.BitBtn2->OnClick = [&](vcl::TObject*) { ++saves; };
     form.Show();
-    platform::processMessages();
+    vcl::processMessages();
 
     for (HWND focus : {form.Commport->Handle(), form.Rom->Handle()}) {
         ::SetFocus(focus);
@@ -556,7 +556,7 @@ TEST_F(ConfigDialogTest, EnterPressesTheFocusedButtonEscNothingAltLettersTheirBu
     EXPECT_EQ(saves, 1) << "Enter presses the focused button";
     // A held key repeats its key-down: the button is pressed once.
     ::PostMessageA(form.BitBtn2->Handle(), WM_KEYDOWN, VK_RETURN, 1 | (1 << 30));
-    platform::processMessages();
+    vcl::processMessages();
     EXPECT_EQ(saves, 1);
     postKey(form.BitBtn2->Handle(), VK_SPACE);
     EXPECT_EQ(saves, 2) << "the space bar presses the focused button";
@@ -564,7 +564,7 @@ TEST_F(ConfigDialogTest, EnterPressesTheFocusedButtonEscNothingAltLettersTheirBu
     EXPECT_EQ(saves, 3);
     postAltLetter(form.Commport->Handle(), 'c');
     EXPECT_FALSE(form.Visible());
-    EXPECT_EQ(platform::requestedExitCode(), 0) << "the dialog is the main form";
+    EXPECT_EQ(vcl::requestedExitCode(), 0) << "the dialog is the main form";
 }
 
 } // namespace

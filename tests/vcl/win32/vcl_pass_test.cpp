@@ -1,11 +1,11 @@
 // Covers: vcl/win32/PassEvents.cpp, vcl/win32/TTimer.cpp
 // The timer and the pass's event handling on Win32: a timer never fires early, and during a
 // pass the windows paint while input, timers and closing wait until it is over.
-#include "PassEvents.h"
 #include "TEdit.h"
 #include "TForm.h"
 #include "TTimer.h"
-#include "application.h"
+#include "vcl/PassEvents.h"
+#include "vcl/application.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +37,13 @@ void runLoopFor(int ms) {
     for (std::int64_t left = end - nowNs(); left > 0; left = end - nowNs()) {
         ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left / 1'000'000 + 1),
                                       QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        platform::processMessages();
+        vcl::processMessages();
     }
 }
 
 class PassTest : public ::testing::Test {
 protected:
-    ~PassTest() override { platform::takeExitRequest(); }
+    ~PassTest() override { vcl::takeExitRequest(); }
 };
 
 TEST_F(PassTest, TimerNeverFiresEarlyAndRunsOnlyWithAnIntervalAboveZero) {

@@ -1,9 +1,9 @@
 // Covers: vcl/exit_request.cpp, vcl/win32/application.cpp
 // The quit and exit requests around the Win32 message loop: kept when made before it runs,
 // the first code wins, and a quit message only while the program's own loop runs.
-#include "application.h"
-#include "box_finder.h"
-#include "message_box.h"
+#include "tests/support/win32/box_finder.h"
+#include "vcl/application.h"
+#include "vcl/message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <map>
 #include <utility>
 
-namespace zvu::platform {
+namespace zvu::vcl {
 namespace {
 
 // Runs action once from the thread's message loop (whichever loop dispatches first).
@@ -123,4 +123,4 @@ TEST(WinExitRequests, ProcessMessagesHandlesWhatIsPendingAndReturns) {
 }
 
 } // namespace
-} // namespace zvu::platform
+} // namespace zvu::vcl

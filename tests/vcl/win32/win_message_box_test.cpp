@@ -1,9 +1,9 @@
 // Covers: vcl/win32/message_box.cpp, vcl/error_box.cpp, vcl/application_title.cpp
 // The boxes on Win32, shown from the test's thread and read and answered from a second
 // one, through the same window messages a person's clicks turn into.
-#include "application.h"
-#include "box_finder.h"
-#include "message_box.h"
+#include "tests/support/win32/box_finder.h"
+#include "vcl/application.h"
+#include "vcl/message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace zvu::platform {
+namespace zvu::vcl {
 namespace {
 
 using test::SeenBox;
@@ -191,4 +191,4 @@ TEST(WinApplicationTitle, IsMadeFromTheProgramFileUntilSet) {
 }
 
 } // namespace
-} // namespace zvu::platform
+} // namespace zvu::vcl

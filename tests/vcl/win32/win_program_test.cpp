@@ -2,14 +2,14 @@
 // A windowed program on the Win32 glue, started as a process: its answers to the command
 // line on the standard handles it is given, or in a box when it has none, and the
 // resources it carries; zvupdate.exe's command line and unattended runs likewise.
-#include "box_finder.h"
-#include "box_transcript.h"
-#include "child_process.h"
-#include "config_dir.h"
-#include "program_windows.h"
-#include "settings_bytes.h"
-#include "temp_config.h"
-#include "user_hints.h"
+#include "platform/config_dir.h"
+#include "platform/user_hints.h"
+#include "tests/support/settings_bytes.h"
+#include "tests/support/temp_config.h"
+#include "tests/support/win32/box_finder.h"
+#include "tests/support/win32/child_process.h"
+#include "tests/support/win32/program_windows.h"
+#include "tools/common/box_transcript.h"
 #include "version.h"
 
 #include <gtest/gtest.h>

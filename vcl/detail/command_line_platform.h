@@ -1,16 +1,16 @@
 #pragma once
 
-#include "command_line.h"
-#include "program_start.h"
+#include "platform/command_line.h"
+#include "vcl/program_start.h"
 
 #include <memory>
 #include <string>
 
 // What a program's start leaves to each backend.
-namespace zvu::platform::command_line_platform {
+namespace zvu::vcl::command_line_platform {
 
 // The toolkit's own options and what --help says of them and where it sends the reader.
-CommandLineToolkit toolkit(const std::string& programName);
+platform::CommandLineToolkit toolkit(const std::string& programName);
 
 // What --help says of unattended runs, as the backend decides them: a paragraph of the
 // description, and the text of --unattended.
@@ -21,7 +21,7 @@ std::string unattendedOptionHelp();
 bool desktopMayLack();
 
 // Shows the answer to the command line as the platform's programs show it.
-void showAnswer(const CommandLineAnswer& answer, const std::string& programName);
+void showAnswer(const platform::CommandLineAnswer& answer, const std::string& programName);
 
 // Readies the toolkit for a run without a screen, before it starts.
 void prepareRunWithoutScreen(int argc, char** argv);
@@ -30,4 +30,4 @@ void prepareRunWithoutScreen(int argc, char** argv);
 // the toolkit has none).
 std::shared_ptr<void> startToolkit(int& argc, char** argv, const ProgramWishes& wishes);
 
-} // namespace zvu::platform::command_line_platform
+} // namespace zvu::vcl::command_line_platform

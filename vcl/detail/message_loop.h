@@ -2,7 +2,7 @@
 
 // What the toolkit does for the quit and exit requests of application.h, whose bookkeeping
 // (kept before the loop runs, the first code wins, used up by the loop) is shared.
-namespace zvu::platform::message_loop {
+namespace zvu::vcl::message_loop {
 
 // Runs the program's message loop until end() is called; gives the loop's own result.
 int run();
@@ -14,4 +14,4 @@ void end(int code);
 // someone else runs, but must not end a modal box's loop.
 void requestedOutsideLoop(int code);
 
-} // namespace zvu::platform::message_loop
+} // namespace zvu::vcl::message_loop

@@ -3,7 +3,7 @@
 #include <string>
 
 // What the session's lines leave to each backend: where a line goes and how it is marked.
-namespace zvu::platform::session_platform {
+namespace zvu::vcl::session_platform {
 
 enum class LineKind { Log, Error, Hint };
 
@@ -18,4 +18,4 @@ bool outputAndErrorMeet();
 // The program's name for its hints: "zvupdate".
 std::string programName();
 
-} // namespace zvu::platform::session_platform
+} // namespace zvu::vcl::session_platform
