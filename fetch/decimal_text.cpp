@@ -1,5 +1,7 @@
 #include "fetch/decimal_text.h"
 
+#include "platform/ascii_text.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -14,17 +16,10 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 } // namespace
 
 std::optional<Decimal> parseDecimal(std::string_view text) {
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
+    text = platform::trimmedBlanks(text);
     Decimal value;
     std::size_t at = 0;
     if (at < text.size() && (text[at] == '+' || text[at] == '-'))

@@ -76,6 +76,13 @@ private:
     int m_number = 1;
 };
 
+// What a character adds to the modulo-10 checksum: a digit its value, a minus sign one.
+// Branch-free, so the checking loops stay vector steps.
+constexpr unsigned char checksumWeight(unsigned char c) {
+    const auto digit = static_cast<unsigned char>(c - '0');
+    return digit < 10 ? digit : static_cast<unsigned char>(c == '-');
+}
+
 bool printableAscii(std::string_view text) {
     for (const char c : text) {
         if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e)
@@ -162,8 +169,7 @@ bool wellFormedLine(std::string_view line, char number) {
     for (std::size_t i = 0; i < kLineLength - 1; ++i) {
         const auto c = static_cast<unsigned char>(line[i]);
         nonPrintable |= static_cast<unsigned char>(static_cast<unsigned char>(c - 0x20) > 0x5e);
-        const auto digit = static_cast<unsigned char>(c - '0');
-        sum = static_cast<unsigned short>(sum + (digit < 10 ? digit : c == '-'));
+        sum = static_cast<unsigned short>(sum + checksumWeight(c));
     }
     return nonPrintable == 0 && line[68] - '0' == sum % 10;
 }
@@ -226,11 +232,8 @@ std::optional<std::string> nameLineFault(std::string_view name) {
 
 int elementChecksum(std::string_view line) {
     unsigned sum = 0;
-    for (const char ch : line.substr(0, 68)) {
-        const auto c = static_cast<unsigned char>(ch);
-        const auto digit = static_cast<unsigned char>(c - '0');
-        sum += digit < 10 ? digit : c == '-';
-    }
+    for (const char c : line.substr(0, 68))
+        sum += checksumWeight(static_cast<unsigned char>(c));
     return static_cast<int>(sum % 10);
 }
 

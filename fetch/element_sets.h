@@ -66,6 +66,15 @@ struct ParsedSets {
     std::size_t namelessSets = 0;
     // The answer ends within a line: it was cut short, so it cannot stand for the whole list.
     bool cut = false;
+
+    // Empty again, keeping the lists' storage for the next reading.
+    void clear() {
+        sets.clear();
+        dropped.clear();
+        notes.clear();
+        namelessSets = 0;
+        cut = false;
+    }
 };
 
 // Reads the two-line form: lines end in LF or CR LF, a UTF-8 byte-order mark at the start is

@@ -52,10 +52,7 @@ public:
         m_text.append(m_lines.name).append(1, '\n');
         m_text.append(m_lines.line1).append(1, '\n');
         m_text.append(m_lines.line2).append(1, '\n');
-        m_checked.sets.clear();
-        m_checked.dropped.clear();
-        m_checked.notes.clear();
-        m_checked.namelessSets = 0;
+        m_checked.clear();
         parseElementSetsInto(m_text, m_now, m_checked);
         if (m_checked.sets.size() == 1 && m_checked.dropped.empty()) {
             m_result.sets.push_back(std::move(m_checked.sets.front()));

@@ -28,10 +28,14 @@ inline bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view 
 
 // Without the spaces and tabs at both ends (element lines and list items are padded so).
 inline std::string_view trimmedBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    // Two plain loops: it runs for every cell of a large answer, where a search for either
+    // of two characters costs more than the few blanks it skips.
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
 inline std::string asciiLowered(std::string text) {

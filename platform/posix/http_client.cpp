@@ -186,9 +186,13 @@ bool curlConnected(CURL* easy) {
            connected > 0;
 }
 
-// Ends a transfer that has had no byte for the stall limit; called at least once a second.
+// Ends a transfer that has had no byte for the stall limit; called at least once a second,
+// and far more often while bytes flow: the sockets are asked only when the callbacks' own
+// last byte is older than the limit.
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto& transfer = *static_cast<Transfer*>(user);
+    if (Clock::now() - transfer.lastByte <= transfer.request.stallTimeout)
+        return 0;
     const SocketBytes seen = lastSocketByte(transfer);
     // Until a connection stands only the connect limit applies.
     if (!(seen.connected || (!seen.known && curlConnected(transfer.easy))))
