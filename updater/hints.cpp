@@ -56,6 +56,9 @@ void hintMissingFrequencyFile(const std::string& elementPath) {
 }
 
 void hintPortNotOpened(std::int32_t port) {
+    // Hints are printed only unattended; the list of ports is not worth reading otherwise.
+    if (!vcl::unattended())
+        return;
     printUnlessEmpty(platform::comPortHint(port));
     printUnlessEmpty(platform::availablePortsHint(port));
     printUnlessEmpty(platform::comPermissionHint(port));

@@ -1,5 +1,6 @@
 #include "vcl/CustomForm.h"
 
+#include "platform/scope.h"
 #include "vcl/application.h"
 
 namespace zvu::vcl {
@@ -53,13 +54,16 @@ void CustomForm::FitToText() {
     // Placing the controls changes no text: a call it causes has nothing new to fit.
     if (m_fitting || !CanFitToText())
         return;
-    m_fitting = true;
-    std::vector<FitBox> boxes = DesignedControls();
-    const int designed = DesignedClientWidth();
-    // The room kept between a control that grew and the next, and to the edge it passed.
-    const int width = fitToText(boxes, designed, DesignToPixels(4));
-    PlaceControls(boxes);
-    m_fitting = false;
+    int designed = 0;
+    int width = 0;
+    {
+        const platform::ScopedValue<bool> fitting(m_fitting, true);
+        std::vector<FitBox> boxes = DesignedControls();
+        designed = DesignedClientWidth();
+        // The room kept between a control that grew and the next, and to the edge it passed.
+        width = fitToText(boxes, designed, DesignToPixels(4));
+        PlaceControls(boxes);
+    }
     if (width - designed != m_extraWidth) {
         m_extraWidth = width - designed;
         ApplySize();

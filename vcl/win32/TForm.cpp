@@ -1,5 +1,6 @@
 #include "TForm.h"
 
+#include "platform/scope.h"
 #include "vcl/application.h"
 #include "vcl/session.h"
 #include "vcl/win32/application_window.h"
@@ -259,9 +260,10 @@ void TForm::changeDpi(int dpi) {
         return;
     SetDpi(dpi);
     // The controls are fitted once, when all of them have their new fonts and places.
-    m_changingDpi = true;
-    LayOutForDpi();
-    m_changingDpi = false;
+    {
+        const platform::ScopedValue<bool> changing(m_changingDpi, true);
+        LayOutForDpi();
+    }
     FitToText();
     ApplySize();
     keepClientSize();
