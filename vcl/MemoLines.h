@@ -33,6 +33,8 @@ public:
     bool Empty() const { return m_lines.empty(); }
     std::size_t Count() const { return m_lines.size(); }
     std::vector<std::string> Lines() const;
+    // The line at index, the oldest at 0.
+    const std::string& Line(std::size_t index) const { return m_lines[index]; }
 
 private:
     bool overCap() const;

@@ -1,9 +1,11 @@
-// Covers: vcl/qt/PassEvents.cpp, vcl/PassEvents.cpp, updater/Unit1.cpp
+// Covers: vcl/qt/PassEvents.cpp, vcl/PassEvents.cpp, updater/Unit1.cpp, vcl/qt/TMemo.cpp,
+// vcl/qt/memo_tail.cpp
 // What a person sees and does while a pass drives the box: the windows are painted as lines
 // arrive, but no input, close request or timer of the program acts before the pass is over.
 #include "tests/updater/updater_fixture.h"
 
 #include "tests/support/pty_box.h"
+#include "vcl/qt/text_codec.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -114,6 +116,67 @@ TEST(MemoOnScreen, ShowsWhatItHoldsAfterEveryAddedLine) {
                 EXPECT_TRUE(lastLineInView(memo));
             }
         }
+    }
+}
+
+// Within a pass the timers wait, and the lines a full memo shows at its end are painted before
+// the document has them: the picture must be the one the document paints once it has them,
+// and the document must then hold every line in order.
+TEST(MemoOnScreen, PaintsNewLinesAsTheDocumentWillShowThem) {
+    const std::string wrapping = std::string(30, 'w') + " " + std::string(30, 'v');
+    struct Case {
+        const char* name;
+        int maxLines;
+        std::vector<std::string> added;
+    };
+    const Case cases[] = {
+        {"OneAtATime", 0, {"short", "", "answer 3", "\xFC", "x"}},
+        {"SeveralInOneAdd", 0, {"two\r\nlines", "a\r\nb\r\nc", "last"}},
+        {"MoreThanTheViewShows", 0, {"1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11"}},
+        {"Wrapping", 0, {wrapping, "after"}},
+        {"DroppingLinesAboveTheView", 12, {"c1", "c2", "c3", "c4", "c5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemo memo;
+        memo.resize(200, 100);
+        memo.SetReadOnly(true);
+        memo.SetCap(c.maxLines, 0);
+        memo.show();
+        QCoreApplication::processEvents();
+        std::vector<std::string> lines;
+        for (int i = 0; i < 10; ++i) {
+            lines.push_back("line " + std::to_string(i));
+            memo.AddLine(lines.back());
+        }
+        QCoreApplication::processEvents();
+        for (const std::string& added : c.added) {
+            SCOPED_TRACE(added);
+            memo.AddLine(added);
+            QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+            const QImage beforeTheDocument = onScreen(memo);
+            ASSERT_EQ(beforeTheDocument, rendered(memo));
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(onScreen(memo), beforeTheDocument) << "the document shows the same";
+            ASSERT_EQ(rendered(memo), beforeTheDocument);
+        }
+        for (std::string_view added : c.added) {
+            for (std::size_t end = added.find("\r\n"); end != std::string_view::npos;
+                 end = added.find("\r\n")) {
+                lines.emplace_back(added.substr(0, end));
+                added.remove_prefix(end + 2);
+            }
+            lines.emplace_back(added);
+        }
+        const std::size_t kept = c.maxLines > 0 ? static_cast<std::size_t>(c.maxLines) : 0;
+        if (kept > 0 && lines.size() > kept)
+            lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(kept));
+        EXPECT_EQ(memo.Lines(), lines);
+        QStringList shown;
+        for (const std::string& line : lines)
+            shown << zvu::vcl::toQString(line);
+        EXPECT_EQ(memo.toPlainText(), shown.join('\n'));
     }
 }
 

@@ -6,13 +6,18 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace zvu::vcl {
 
@@ -51,6 +56,41 @@ private:
     QWidget* m_widget;
 };
 
+// Events after which the view shows what it showed, so the tail can stay; every other one
+// (input, a new size, font or style) is met by the document with all lines.
+bool leavesTheViewAsItIs(QEvent::Type type) {
+    switch (type) {
+    case QEvent::Paint:
+    case QEvent::UpdateRequest:
+    case QEvent::UpdateLater:
+    case QEvent::Timer:
+    case QEvent::MetaCall:
+    case QEvent::Move:
+    case QEvent::Show:
+    case QEvent::ShowToParent:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+    case QEvent::HoverMove:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::ActivationChange:
+    case QEvent::InputMethodQuery:
+    case QEvent::Polish:
+    case QEvent::PolishRequest:
+    case QEvent::ChildAdded:
+    case QEvent::ChildPolished:
+    case QEvent::ChildRemoved:
+    case QEvent::DynamicPropertyChange:
+    case QEvent::WinIdChange:
+    case QEvent::ZOrderChange:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 TMemo::TMemo(TWinControl* AParent) : Control(AParent) {
@@ -59,9 +99,14 @@ TMemo::TMemo(TWinControl* AParent) : Control(AParent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Within a pass the timers wait for its end: the document takes the lines then.
+    m_catchUp.setSingleShot(true);
+    m_catchUp.setInterval(0);
+    connect(&m_catchUp, &QTimer::timeout, this, [this] { catchUp(); });
 }
 
 void TMemo::ApplyFont() {
+    catchUp();
     qt::applyFont(*this, *OwnFont());
     m_widestWord.Reset();
     m_wordsMeasured = false;
@@ -92,11 +137,23 @@ int TMemo::NeededWidth() const {
     return m_widestWord.Width() + margins + 2 * frameWidth() + 1;
 }
 
+void TMemo::ApplyReadOnly() {
+    catchUp();
+    setReadOnly(ReadOnly());
+}
+
+void TMemo::ApplyCap() {
+    catchUp();
+    dropOldestLines();
+}
+
 void TMemo::ApplyBorderStyle() {
+    catchUp();
     setFrameShape(BorderStyle() == TBorderStyle::bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
 }
 
 void TMemo::ApplyColor() {
+    catchUp();
     QPalette shades = palette();
     shades.setColor(QPalette::Base, qt::toQColor(Color(), *this));
     setPalette(shades);
@@ -111,6 +168,9 @@ void TMemo::AddLine(const std::string& text) {
         return;
     }
     showKeptLines();
+    if (appendToTail(text))
+        return;
+    catchUp();
     // Qt lays out and repaints the whole view for every block appended, though the lines
     // already shown only move up: they are moved on screen instead, and the new ones painted.
     const std::optional<ShownLines> before = shownLines();
@@ -146,6 +206,9 @@ void TMemo::keepUnshown(const std::string& text) {
     for (const std::string_view line : m_lines.Split(text))
         m_lines.Push(line);
     m_lines.DropOverCap();
+    // The document is made anew from all lines: what the tail held is among them.
+    m_tail.reset();
+    m_catchUp.stop();
     m_unshown = true;
     m_wordsMeasured = false;
 }
@@ -174,6 +237,12 @@ void TMemo::showEvent(QShowEvent* event) {
         showKeptLines();
 }
 
+bool TMemo::event(QEvent* event) {
+    if (m_tail && !leavesTheViewAsItIs(event->type()))
+        catchUp();
+    return Control::event(event);
+}
+
 bool TMemo::viewportEvent(QEvent* event) {
     // Painted when the window system asks, whether or not it was seen when lines came: the
     // view catches up first and paints all of it next.
@@ -181,7 +250,181 @@ bool TMemo::viewportEvent(QEvent* event) {
         showKeptLines();
         return true;
     }
+    if (m_tail) {
+        if (event->type() == QEvent::Paint) {
+            paintTail(static_cast<const QPaintEvent&>(*event));
+            return true;
+        }
+        if (!leavesTheViewAsItIs(event->type()))
+            catchUp();
+    }
     return Control::viewportEvent(event);
+}
+
+std::optional<qt::RowGeometry> TMemo::tailGeometry() const {
+    // A view that shows the end of its text, full, with nothing selected and no cursor drawn,
+    // whose shown lines are rows of one whole height from its top.
+    const QScrollBar* bar = verticalScrollBar();
+    if (m_lines.Empty() || !isReadOnly() ||
+        (textInteractionFlags() & Qt::TextSelectableByKeyboard) || textCursor().hasSelection() ||
+        !extraSelections().isEmpty() || centerOnScroll() ||
+        lineWrapMode() != QPlainTextEdit::WidgetWidth || !viewport()->isVisible() ||
+        !viewport()->updatesEnabled() || bar->maximum() <= 0 || bar->value() != bar->maximum())
+        return std::nullopt;
+    const QTextDocument* doc = document();
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(doc->documentLayout());
+    if (layout == nullptr ||
+        doc->defaultTextOption().flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
+        return std::nullopt;
+    const QTextBlock last = doc->lastBlock();
+    layout->blockBoundingRect(last);
+    if (last.layout()->lineCount() == 0)
+        return std::nullopt;
+    const qreal rowHeight = last.layout()->lineAt(0).height();
+    if (rowHeight < 1 || rowHeight != std::floor(rowHeight))
+        return std::nullopt;
+    const int height = static_cast<int>(rowHeight);
+    const qreal margin = doc->documentMargin();
+    // The full rows the view keeps above its bottom margin when it scrolls to its end.
+    const int rows = static_cast<int>(std::floor((viewport()->height() - 2 * margin - 1) / height));
+    const qreal lastBottom =
+        blockBoundingGeometry(last).translated(contentOffset()).bottom() - margin;
+    if (rows <= 0 || lastBottom != rows * height)
+        return std::nullopt;
+    int shown = 0;
+    for (QTextBlock block = last; block.isValid() && shown < rows; block = block.previous()) {
+        layout->blockBoundingRect(block);
+        const QTextLayout* lines = block.layout();
+        for (int i = lines->lineCount() - 1; i >= 0 && shown < rows; --i, ++shown) {
+            const QTextLine line = lines->lineAt(i);
+            if (line.height() != rowHeight || line.leading() < 0 || line.y() != i * rowHeight)
+                return std::nullopt;
+        }
+    }
+    if (shown < rows)
+        return std::nullopt;
+    // Every line wraps at the width the document gave its lines.
+    return qt::RowGeometry{doc->defaultFont(),
+                           doc->defaultTextOption(),
+                           viewport(),
+                           margin,
+                           last.layout()->lineAt(0).width(),
+                           height,
+                           rows};
+}
+
+bool TMemo::appendToTail(const std::string& text) {
+    if (!m_tail) {
+        std::optional<qt::RowGeometry> geometry = tailGeometry();
+        if (!geometry)
+            return false;
+        m_tail.emplace(std::move(*geometry));
+        m_tailDocumentLines = m_lines.Count();
+    }
+    const std::vector<std::string_view> lines = m_lines.Split(text);
+    std::vector<std::unique_ptr<QTextLayout>> laidOut;
+    for (const std::string_view line : lines) {
+        std::optional<std::unique_ptr<QTextLayout>> layout = m_tail->LayOut(shownText(line));
+        if (!layout)
+            return false;
+        laidOut.push_back(std::move(*layout));
+    }
+    int rows = 0;
+    bool widerWord = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        rows += m_tail->Append(std::move(laidOut[i]));
+        m_lines.Push(lines[i]);
+        if (m_wordsMeasured)
+            widerWord = measureWords(lines[i]) || widerWord;
+    }
+    // Lines dropped above the view leave it as it is, and the document loses them when it
+    // catches up; lines dropped from the view change it: the document is made anew.
+    if (!m_lines.DropOverCap().empty() && !tailShowsKeptLinesOnly()) {
+        m_tail.reset();
+        m_catchUp.stop();
+        m_unshown = true;
+        showKeptLines();
+        return true;
+    }
+    scrollForTail(rows);
+    m_catchUp.start();
+    if (widerWord && NeededWidth() > width()) {
+        catchUp();
+        qt::refit(*this);
+    }
+    return true;
+}
+
+bool TMemo::tailShowsKeptLinesOnly() const {
+    // The document's lines still kept are its last ones. With the tail's they must fill more
+    // rows than the view shows, or the document would show them from its top margin down.
+    const int rows = m_tail->Geometry().rows;
+    const std::size_t kept = m_lines.Count() - static_cast<std::size_t>(m_tail->Lines());
+    int filled = m_tail->Rows();
+    std::size_t taken = 0;
+    for (QTextBlock block = document()->lastBlock(); filled <= rows && taken < kept;
+         block = block.previous(), ++taken)
+        filled += block.layout()->lineCount();
+    return filled > rows;
+}
+
+void TMemo::scrollForTail(int rows) {
+    const qt::RowGeometry& geometry = m_tail->Geometry();
+    QWidget* view = viewport();
+    if (rows >= geometry.rows) {
+        view->update();
+        return;
+    }
+    // The shown rows move up on screen; the new ones and the margin below are painted.
+    view->scroll(0, -rows * geometry.rowHeight);
+    const int top = (geometry.rows - rows) * geometry.rowHeight;
+    view->update(0, top, view->width(), view->height() - top);
+}
+
+void TMemo::paintTail(const QPaintEvent& event) {
+    QPainter painter(viewport());
+    const qreal margin = m_tail->Geometry().margin;
+    // The right margin stays clean, as the view keeps it.
+    const qreal widest =
+        std::max({qreal(viewport()->width()), document()->documentLayout()->documentSize().width(),
+                  m_tail->WidestLine()});
+    QRect clip = event.rect();
+    clip.setRight(std::min(clip.right(), static_cast<int>(widest - margin)));
+    painter.setClipRect(clip);
+    m_tail->Paint(painter, clip, *document());
+}
+
+void TMemo::catchUp() {
+    m_catchUp.stop();
+    if (!m_tail)
+        return;
+    const std::size_t pending = m_tail->Lines();
+    m_tail.reset();
+    const std::size_t count = m_lines.Count();
+    const std::size_t documentLines = m_tailDocumentLines;
+    if (pending == 0)
+        return;
+    // The cap may have taken lines meanwhile, all that the document had even.
+    const std::size_t dropped = documentLines + pending - count;
+    if (dropped >= documentLines) {
+        m_unshown = true;
+        showKeptLines();
+        return;
+    }
+    // The view shows what the document will show already: nothing is to move or be painted.
+    const HeldRepaints held(viewport());
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.movePosition(QTextCursor::End);
+    for (std::size_t i = count - pending; i < count; ++i) {
+        cursor.insertBlock();
+        cursor.insertText(shownText(m_lines.Line(i)));
+    }
+    cursor.endEditBlock();
+    // Apart, as when lines are added the document's way: the view learns the new count of
+    // lines from each edit that changes the number of blocks.
+    removeFirstBlocks(static_cast<int>(dropped));
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 void TMemo::appendBlock(QTextCursor& cursor, std::string_view bytes) {
@@ -228,6 +471,8 @@ void TMemo::repaintAppended(const ShownLines& before, int added) {
 }
 
 void TMemo::Clear() {
+    m_tail.reset();
+    m_catchUp.stop();
     clear();
     m_lines.Clear();
     // The view follows the emptied document itself.
@@ -238,12 +483,17 @@ void TMemo::Clear() {
 void TMemo::dropOldestLines() {
     const auto dropped = static_cast<int>(m_lines.DropOverCap().size());
     // Lines kept unshown are not in the document yet.
-    if (dropped == 0 || m_unshown)
+    if (!m_unshown)
+        removeFirstBlocks(dropped);
+}
+
+void TMemo::removeFirstBlocks(int count) {
+    if (count == 0)
         return;
     QTextDocument* doc = document();
     QTextCursor cursor(doc->begin());
     cursor.beginEditBlock();
-    cursor.setPosition(doc->findBlockByNumber(dropped).position(), QTextCursor::KeepAnchor);
+    cursor.setPosition(doc->findBlockByNumber(count).position(), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     cursor.endEditBlock();
 }

@@ -2,10 +2,12 @@
 
 #include "vcl/CustomMemo.h"
 #include "vcl/WidestWord.h"
+#include "vcl/qt/memo_tail.h"
 #include "vcl/qt/qt_control.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTimer>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +19,9 @@ namespace zvu::vcl {
 // locale's encoding. A plain QPlainTextEdit cannot tell "no lines" from "one empty line":
 // the lines CustomMemo keeps can. Lines added while the memo is shown where nobody can see
 // it (no screen, a minimised window) are only kept there; the document, its layout and its
-// painting follow when it can be seen or is painted.
+// painting follow when it can be seen or is painted. Lines added while it shows the end of
+// its text are painted alone below the shown ones (MemoTail), and handed to the document in
+// one go when the message loop runs again or before anything else needs the document.
 class TMemo : public qt::Control<QPlainTextEdit>, public CustomMemo {
     Q_OBJECT
 public:
@@ -32,11 +36,12 @@ public:
 
 protected:
     void ApplyFont() override;
-    void ApplyReadOnly() override { setReadOnly(ReadOnly()); }
+    void ApplyReadOnly() override;
     void ApplyBorderStyle() override;
     void ApplyColor() override;
-    void ApplyCap() override { dropOldestLines(); }
+    void ApplyCap() override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
@@ -47,12 +52,24 @@ private:
         int blockCount;
     };
 
+    // The rows the view shows when it shows the end of its text as the tail can go on.
+    std::optional<qt::RowGeometry> tailGeometry() const;
+    // Adds the lines of text to the tail; false when the tail cannot take them.
+    bool appendToTail(const std::string& text);
+    void scrollForTail(int rows);
+    // Whether the lines the tail paints the view with are all still kept.
+    bool tailShowsKeptLinesOnly() const;
+    // The document takes up the tail's lines, in the picture the tail painted.
+    void catchUp();
+    void paintTail(const QPaintEvent& event);
+
     void appendBlock(QTextCursor& cursor, std::string_view bytes);
     void keepUnshown(const std::string& text);
     void showKeptLines();
     std::optional<ShownLines> shownLines() const;
     void repaintAppended(const ShownLines& before, int added);
     void dropOldestLines();
+    void removeFirstBlocks(int count);
     // Notes the words of a line shown; true when one is wider than any before.
     bool measureWords(std::string_view line) const;
     // The words of lines kept unshown, measured when their width is asked for.
@@ -61,6 +78,9 @@ private:
     mutable WidestWord m_widestWord;
     mutable bool m_wordsMeasured = true;
     bool m_unshown = false; // lines in the document that the view has not taken up
+    std::optional<qt::MemoTail> m_tail;
+    std::size_t m_tailDocumentLines = 0; // the lines the document held when the tail began
+    QTimer m_catchUp;
 };
 
 } // namespace zvu::vcl

@@ -110,6 +110,11 @@ void prepareRunWithoutScreen(int argc, char** argv) {
 }
 
 std::shared_ptr<void> startToolkit(int& argc, char** argv, const ProgramWishes& wishes) {
+    // The windows are small and change a line at a time: a shared-memory image would make
+    // every repaint wait for the X server to be done with the last one, where sending the
+    // few changed rows costs less. Whoever sets the variable keeps the choice.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     auto application = std::make_shared<QApplication>(argc, argv);
     // A program that sets no title of its own has the one made from its file name.
     setApplicationTitle(defaultApplicationTitle(argv[0]));
