@@ -347,7 +347,8 @@ bool TMemo::appendToTail(const std::string& text) {
         return true;
     }
     scrollForTail(rows);
-    m_catchUp.start();
+    if (!m_catchUp.isActive())
+        m_catchUp.start();
     if (widerWord && NeededWidth() > width()) {
         catchUp();
         qt::refit(*this);
@@ -375,10 +376,10 @@ void TMemo::scrollForTail(int rows) {
         view->update();
         return;
     }
-    // The shown rows move up on screen; the new ones and the margin below are painted.
-    view->scroll(0, -rows * geometry.rowHeight);
-    const int top = (geometry.rows - rows) * geometry.rowHeight;
-    view->update(0, top, view->width(), view->height() - top);
+    // The shown rows move up on screen and the rows they leave are painted with the new
+    // lines; the margin below them stays blank as it is.
+    view->scroll(0, -rows * geometry.rowHeight,
+                 QRect(0, 0, view->width(), geometry.rows * geometry.rowHeight));
 }
 
 void TMemo::paintTail(const QPaintEvent& event) {
