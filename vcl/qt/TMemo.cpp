@@ -467,8 +467,13 @@ void TMemo::repaintAppended(const ShownLines& before, int added) {
     }
     if (moved != 0)
         view->scroll(0, static_cast<int>(moved));
+    // The new lines; below them the view stays blank (what a scroll uncovers there, it
+    // repaints itself).
     const int newTop = static_cast<int>(std::floor(former.bottom()));
-    view->update(0, newTop, view->width(), view->height() - newTop);
+    const QRectF last =
+        blockBoundingGeometry(document()->lastBlock()).translated(contentOffset());
+    const int newBottom = std::min(view->height(), static_cast<int>(std::ceil(last.bottom())));
+    view->update(0, newTop, view->width(), newBottom - newTop);
 }
 
 void TMemo::Clear() {
