@@ -180,6 +180,33 @@ TEST(MemoOnScreen, PaintsNewLinesAsTheDocumentWillShowThem) {
     }
 }
 
+// A click on a line painted before the document had it lands on that line.
+TEST(MemoOnScreen, ClickOnANewLineSelectsWhatItShows) {
+    TMemo memo;
+    memo.resize(200, 100);
+    memo.SetReadOnly(true);
+    memo.show();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 10; ++i)
+        memo.AddLine("older" + std::to_string(i));
+    QCoreApplication::processEvents();
+    const QRect lastRow = memo.cursorRect(QTextCursor(memo.document()->lastBlock()));
+    const QPointF onIt(lastRow.left() + 6, lastRow.center().y());
+
+    memo.AddLine("newest");
+    QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+    QWidget* view = memo.viewport();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                    QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, onIt, view->mapToGlobal(onIt), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &click);
+    }
+
+    EXPECT_EQ(memo.textCursor().selectedText(), "newest");
+}
+
 // A pass that uploads to a box on COM4 and is then stopped by a log file that cannot be
 // made, so the windows stay open afterwards.
 class PaintingTest : public UpdaterTest {
