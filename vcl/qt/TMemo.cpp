@@ -470,8 +470,7 @@ void TMemo::repaintAppended(const ShownLines& before, int added) {
     // The new lines; below them the view stays blank (what a scroll uncovers there, it
     // repaints itself).
     const int newTop = static_cast<int>(std::floor(former.bottom()));
-    const QRectF last =
-        blockBoundingGeometry(document()->lastBlock()).translated(contentOffset());
+    const QRectF last = blockBoundingGeometry(document()->lastBlock()).translated(contentOffset());
     const int newBottom = std::min(view->height(), static_cast<int>(std::ceil(last.bottom())));
     view->update(0, newTop, view->width(), newBottom - newTop);
 }
