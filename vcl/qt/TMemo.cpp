@@ -324,10 +324,10 @@ bool TMemo::appendToTail(const std::string& text) {
     const std::vector<std::string_view> lines = m_lines.Split(text);
     std::vector<std::unique_ptr<QTextLayout>> laidOut;
     for (const std::string_view line : lines) {
-        std::optional<std::unique_ptr<QTextLayout>> layout = m_tail->LayOut(shownText(line));
+        std::unique_ptr<QTextLayout> layout = m_tail->LayOut(shownText(line));
         if (!layout)
             return false;
-        laidOut.push_back(std::move(*layout));
+        laidOut.push_back(std::move(layout));
     }
     int rows = 0;
     bool widerWord = false;

@@ -10,7 +10,7 @@
 
 namespace zvu::vcl::qt {
 
-std::optional<std::unique_ptr<QTextLayout>> MemoTail::LayOut(const QString& text) const {
+std::unique_ptr<QTextLayout> MemoTail::LayOut(const QString& text) const {
     // Laid out as the plain-text document lays out a block, so the rows are the same pixels.
     auto layout = std::make_unique<QTextLayout>(text, m_geometry.font,
                                                 const_cast<QPaintDevice*>(m_geometry.device));
@@ -28,7 +28,7 @@ std::optional<std::unique_ptr<QTextLayout>> MemoTail::LayOut(const QString& text
     }
     layout->endLayout();
     if (!rowsFit)
-        return std::nullopt;
+        return nullptr;
     return layout;
 }
 

@@ -7,7 +7,6 @@
 #include <QtGlobal>
 #include <deque>
 #include <memory>
-#include <optional>
 #include <utility>
 
 class QPainter;
@@ -37,9 +36,9 @@ class MemoTail {
 public:
     explicit MemoTail(RowGeometry geometry) : m_geometry(std::move(geometry)) {}
 
-    // A line laid out at the view's width, or nothing when a row of it would not be the
-    // view's row height (another script's font, say): such a line needs the document's way.
-    std::optional<std::unique_ptr<QTextLayout>> LayOut(const QString& text) const;
+    // A line laid out at the view's width, or null when a row of it would not be the view's
+    // row height (another script's font, say): such a line needs the document's way.
+    std::unique_ptr<QTextLayout> LayOut(const QString& text) const;
 
     // Takes a line laid out by LayOut as the new last one; the rows it fills.
     int Append(std::unique_ptr<QTextLayout> line);
