@@ -207,8 +207,7 @@ void TMemo::keepUnshown(const std::string& text) {
         m_lines.Push(line);
     m_lines.DropOverCap();
     // The document is made anew from all lines: what the tail held is among them.
-    m_tail.reset();
-    m_catchUp.stop();
+    dropTail();
     m_unshown = true;
     m_wordsMeasured = false;
 }
@@ -318,8 +317,7 @@ bool TMemo::appendToTail(const std::string& text) {
         std::optional<qt::RowGeometry> geometry = tailGeometry();
         if (!geometry)
             return false;
-        m_tail.emplace(std::move(*geometry));
-        m_tailDocumentLines = m_lines.Count();
+        m_tail.emplace(std::move(*geometry), m_lines.Count());
     }
     const std::vector<std::string_view> lines = m_lines.Split(text);
     std::vector<std::unique_ptr<QTextLayout>> laidOut;
@@ -340,10 +338,8 @@ bool TMemo::appendToTail(const std::string& text) {
     // Lines dropped above the view leave it as it is, and the document loses them when it
     // catches up; lines dropped from the view change it: the document is made anew.
     if (!m_lines.DropOverCap().empty() && !tailShowsKeptLinesOnly()) {
-        m_tail.reset();
-        m_catchUp.stop();
-        m_unshown = true;
-        showKeptLines();
+        dropTail();
+        showAllLinesAnew();
         return true;
     }
     scrollForTail(rows);
@@ -395,21 +391,29 @@ void TMemo::paintTail(const QPaintEvent& event) {
     m_tail->Paint(painter, clip, *document());
 }
 
-void TMemo::catchUp() {
+void TMemo::dropTail() {
+    m_tail.reset();
     m_catchUp.stop();
+}
+
+void TMemo::showAllLinesAnew() {
+    m_unshown = true;
+    showKeptLines();
+}
+
+void TMemo::catchUp() {
     if (!m_tail)
         return;
-    const std::size_t pending = m_tail->Lines();
-    m_tail.reset();
-    const std::size_t count = m_lines.Count();
-    const std::size_t documentLines = m_tailDocumentLines;
+    const auto pending = static_cast<std::size_t>(m_tail->Lines());
+    const std::size_t documentLines = m_tail->DocumentLines();
+    dropTail();
     if (pending == 0)
         return;
     // The cap may have taken lines meanwhile, all that the document had even.
+    const std::size_t count = m_lines.Count();
     const std::size_t dropped = documentLines + pending - count;
     if (dropped >= documentLines) {
-        m_unshown = true;
-        showKeptLines();
+        showAllLinesAnew();
         return;
     }
     // The view shows what the document will show already: nothing is to move or be painted.
@@ -476,8 +480,7 @@ void TMemo::repaintAppended(const ShownLines& before, int added) {
 }
 
 void TMemo::Clear() {
-    m_tail.reset();
-    m_catchUp.stop();
+    dropTail();
     clear();
     m_lines.Clear();
     // The view follows the emptied document itself.

@@ -61,6 +61,10 @@ private:
     bool tailShowsKeptLinesOnly() const;
     // The document takes up the tail's lines, in the picture the tail painted.
     void catchUp();
+    // Forgets the tail, whose lines the memo keeps.
+    void dropTail();
+    // The document made anew from every line the memo keeps.
+    void showAllLinesAnew();
     void paintTail(const QPaintEvent& event);
 
     void appendBlock(QTextCursor& cursor, std::string_view bytes);
@@ -79,7 +83,6 @@ private:
     mutable bool m_wordsMeasured = true;
     bool m_unshown = false; // lines in the document that the view has not taken up
     std::optional<qt::MemoTail> m_tail;
-    std::size_t m_tailDocumentLines = 0; // the lines the document held when the tail began
     QTimer m_catchUp;
 };
 

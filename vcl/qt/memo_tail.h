@@ -5,6 +5,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <QtGlobal>
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <utility>
@@ -34,7 +35,9 @@ struct RowGeometry {
 // document, a layout of the view and a repaint of all of it.
 class MemoTail {
 public:
-    explicit MemoTail(RowGeometry geometry) : m_geometry(std::move(geometry)) {}
+    // documentLines: the lines the document holds when the tail begins.
+    MemoTail(RowGeometry geometry, std::size_t documentLines)
+        : m_geometry(std::move(geometry)), m_documentLines(documentLines) {}
 
     // A line laid out at the view's width, or null when a row of it would not be the view's
     // row height (another script's font, say): such a line needs the document's way.
@@ -44,6 +47,7 @@ public:
     int Append(std::unique_ptr<QTextLayout> line);
 
     int Lines() const { return m_lines; }
+    std::size_t DocumentLines() const { return m_documentLines; }
     // The rows of all lines appended.
     int Rows() const { return m_rows; }
     const RowGeometry& Geometry() const { return m_geometry; }
@@ -56,6 +60,7 @@ public:
 
 private:
     RowGeometry m_geometry;
+    std::size_t m_documentLines;
     // The lines appended that the view still shows, newest last, and their rows.
     std::deque<std::unique_ptr<QTextLayout>> m_shown;
     int m_shownRows = 0;
