@@ -117,6 +117,12 @@ NameCheck checkName(std::string_view line) {
         check.fault = "the name holds a byte that is not printable ASCII";
         return check;
     }
+    // A name line read as one for its leading blanks: without them it would read back from
+    // the element file as an element line, and the set with it be lost.
+    if (looksLikeElementLine(name)) {
+        check.fault = "the name would read back as an element line";
+        return check;
+    }
     check.cut = name.size() > kNameLength;
     check.name = withoutTrailingBlanks(name.substr(0, kNameLength));
     return check;

@@ -237,6 +237,25 @@ TEST(ElementSets, TheThreeLineMarkIsNoPartOfTheName) {
     }
 }
 
+// A name line that starts with blanks is a name line, but the name is written without them:
+// one that would then read as an element line drops its set, which could not be read back.
+TEST(ElementSets, ANameThatWouldReadBackAsAnElementLineDropsItsSet) {
+    for (const std::string& sent : {std::string(" 2 AO-07"), std::string("   1 X")}) {
+        SCOPED_TRACE(sent);
+        const fetch::ParsedSets parsed =
+            parseAtFixtureTime(setText(sent, "07530") + setText("AFTER", "22222"));
+        ASSERT_EQ(parsed.sets.size(), 1u);
+        EXPECT_EQ(parsed.sets[0].name, "AFTER");
+        ASSERT_EQ(parsed.dropped.size(), 1u);
+        EXPECT_EQ(parsed.dropped[0].line, 1);
+        EXPECT_NE(parsed.dropped[0].reason.find("read back as an element line"), std::string::npos)
+            << parsed.dropped[0].reason;
+        const fetch::ParsedSets reread = parseAtFixtureTime(fetch::elementFileText(parsed.sets));
+        EXPECT_EQ(reread.sets.size(), 1u);
+        EXPECT_TRUE(reread.dropped.empty());
+    }
+}
+
 // Sets sent without name lines (line 1 and line 2 only) are counted, not reported one by one.
 TEST(ElementSets, SetsWithoutNameLinesAreCountedNotRead) {
     std::string text;
