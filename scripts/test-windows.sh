@@ -102,20 +102,22 @@ rm -rf "$tls"
 mkdir -p "$tls"
 (
     cd "$tls"
-    ec='-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes'
+    # RSA, not ECDSA: Wine's certificate check refuses an ECDSA signature whose r or s
+    # has a leading zero byte, which is one signature in 128 or so.
+    key='-newkey rsa:2048 -nodes'
     # shellcheck disable=SC2086
     {
-        openssl req -x509 $ec -keyout ca.key -out ca.pem -days 2 -subj '/CN=zvu test CA' \
+        openssl req -x509 $key -keyout ca.key -out ca.pem -days 2 -subj '/CN=zvu test CA' \
             -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign
         printf 'subjectAltName=DNS:localhost\nextendedKeyUsage=serverAuth\n' >server.ext
         for name in server expired; do
-            openssl req $ec -keyout $name.key -out $name.csr -subj /CN=localhost
+            openssl req $key -keyout $name.key -out $name.csr -subj /CN=localhost
         done
         openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 \
             -extfile server.ext -out server.pem
         openssl x509 -req -in expired.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days -1 \
             -extfile server.ext -out expired.pem
-        openssl req -x509 $ec -keyout self.key -out self.pem -days 2 -subj /CN=localhost \
+        openssl req -x509 $key -keyout self.key -out self.pem -days 2 -subj /CN=localhost \
             -addext subjectAltName=DNS:localhost
     } >certs.log 2>&1
 ) || { echo "openssl could not make the test certificates: see $tls/certs.log" >&2; exit 1; }
