@@ -66,6 +66,37 @@ bool isElementFileText(std::string_view bytes, const std::vector<ElementSet>& se
     return same && bytes.empty();
 }
 
+std::optional<std::vector<std::string_view>>
+namesOfSameSets(std::string_view bytes, const std::vector<ElementSet>& sets,
+                const std::function<bool(const ElementSet&)>& included) {
+    constexpr std::string_view kLineEnd = "\r\n";
+    const auto takeLine = [&bytes, kLineEnd](std::string_view line) {
+        if (!bytes.starts_with(line) || bytes.substr(line.size(), 2) != kLineEnd)
+            return false;
+        bytes.remove_prefix(line.size() + 2);
+        return true;
+    };
+    std::vector<std::string_view> names;
+    names.reserve(sets.size());
+    for (const ElementSet& set : sets) {
+        if (included && !included(set))
+            continue;
+        const std::size_t end = bytes.find(kLineEnd);
+        if (end == std::string_view::npos)
+            return std::nullopt;
+        const std::string_view name = bytes.substr(0, end);
+        if (!readsBackAsItself(name))
+            return std::nullopt;
+        bytes.remove_prefix(end + 2);
+        if (!takeLine(set.line1) || !takeLine(set.line2))
+            return std::nullopt;
+        names.push_back(name);
+    }
+    if (!bytes.empty())
+        return std::nullopt;
+    return names;
+}
+
 std::string elementFileName(int dayOfYear) {
     char name[16];
     std::snprintf(name, sizeof name, "orbs%03dn.ele", dayOfYear);

@@ -2,6 +2,7 @@
 
 #include "fetch/element_sets.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,17 @@ std::string elementFileText(const std::vector<ElementSet>& sets);
 
 // True when bytes are exactly elementFileText(sets), found without making that text.
 bool isElementFileText(std::string_view bytes, const std::vector<ElementSet>& sets);
+
+// The names in bytes when bytes are, byte for byte, the element file of the sets that included
+// takes (all of them when it is empty), in their order, with names of their own that read
+// back as they stand: one view of bytes for each of those sets. Nothing when bytes are
+// anything else. Every set must have passed the two-line reader's checks at the time the
+// caller would read bytes with: then each set of such a file passes them too, and reading it
+// set by set would give these names, so a file written from the same sets need not be read
+// and checked again.
+std::optional<std::vector<std::string_view>>
+namesOfSameSets(std::string_view bytes, const std::vector<ElementSet>& sets,
+                const std::function<bool(const ElementSet&)>& included = {});
 
 // "orbs<DDD>n.ele" for a day of the year (1-366).
 std::string elementFileName(int dayOfYear);

@@ -236,6 +236,13 @@ std::optional<std::string> nameLineFault(std::string_view name) {
     return std::nullopt;
 }
 
+bool readsBackAsItself(std::string_view name) {
+    if (name.empty())
+        return false;
+    const NameCheck check = checkName(name);
+    return !check.fault && !check.cut && check.name == name;
+}
+
 int elementChecksum(std::string_view line) {
     unsigned sum = 0;
     for (const char c : line.substr(0, 68))

@@ -120,6 +120,11 @@ std::string catalogueKey(std::string_view text);
 // or as the three-line form's mark ("0 ").
 std::optional<std::string> nameLineFault(std::string_view name);
 
+// True when a name line holding just name reads back as name: printable, no blanks at its
+// ends, no "0 " mark that reading would take off, at most kNameLength characters, and not
+// read as an element line.
+bool readsBackAsItself(std::string_view name);
+
 // The modulo-10 checksum of an element line's first 68 characters: digits count their
 // value, a minus sign 1, everything else 0.
 int elementChecksum(std::string_view line);

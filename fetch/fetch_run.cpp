@@ -73,22 +73,51 @@ struct NewestFile {
     std::size_t chosenSets = 0;
 };
 
-// Counts the newest file's sets the chosen satellites keep and gives names the name it gives
-// each satellite (views of its bytes); read set by set, as a file of thousands must not be
-// held a second time as sets.
-FileNames readNewestSets(NewestFile& newest,
-                         const std::optional<std::vector<std::string>>& satellites,
-                         std::int64_t now) {
+// Counts the newest file's sets the chosen satellites keep, and gives for each merged set the
+// name the file gives its number (views of its bytes; empty when it gives none). A file
+// written from the merged sets (the usual case: the sources had nothing new) is only compared
+// with them; any other is read set by set, as a file of thousands must not be held a second
+// time as sets.
+std::vector<std::string_view>
+readNewestNames(NewestFile& newest, const std::vector<ElementSet>& merged,
+                const std::optional<std::vector<std::string>>& satellites, std::int64_t now) {
     const std::unordered_set<std::string> chosen =
         satellites ? std::unordered_set<std::string>(satellites->begin(), satellites->end())
                    : std::unordered_set<std::string>();
-    FileNames names;
+    const auto isChosen = [&](const std::string& catalogue) {
+        return !satellites || chosen.contains(catalogue);
+    };
+    const std::function<bool(const ElementSet&)> included =
+        satellites ? std::function<bool(const ElementSet&)>(
+                         [&](const ElementSet& set) { return isChosen(set.catalogue); })
+                   : nullptr;
+    if (std::optional<std::vector<std::string_view>> same =
+            namesOfSameSets(newest.bytes, merged, included)) {
+        newest.chosenSets = same->size();
+        if (!included)
+            return std::move(*same);
+        std::vector<std::string_view> names(merged.size());
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < merged.size(); ++i) {
+            if (included(merged[i]))
+                names[i] = (*same)[next++];
+        }
+        return names;
+    }
+    std::vector<std::string_view> names(merged.size());
+    // No set takes fewer bytes than two lines, a one-letter name and their ends.
+    FileNames byNumber(newest.bytes.size() / (2 * ElementLine::kSize + 4));
     ParsedSets findings;
     readElementSets(newest.bytes, now, findings, [&](CheckedSet& set) {
-        if (!satellites || chosen.contains(set.catalogue))
+        if (isChosen(set.catalogue))
             ++newest.chosenSets;
-        names.add(catalogueNumber(set.catalogue).value_or(0), set.name);
+        byNumber.add(catalogueNumber(set.catalogue).value_or(0), set.name);
     });
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+        if (const std::optional<std::string_view> name =
+                byNumber.find(catalogueNumber(merged[i].catalogue).value_or(0)))
+            names[i] = *name;
+    }
     return names;
 }
 
@@ -356,7 +385,8 @@ int runFetch(const FetchCommandLine& commandLine, const FetchEnvironment& env) {
     if (std::optional<ElementFileWriter::Contents> contents = writer.readNewest())
         newest = NewestFile{std::move(contents->name), std::move(contents->bytes), 0};
     giveKnownNames(merged, settings.names,
-                   newest ? readNewestSets(*newest, satellites, now) : FileNames());
+                   newest ? readNewestNames(*newest, merged, satellites, now)
+                          : std::vector<std::string_view>());
     const Decision decision = judgeAndWrite(
         Run{report, env, commandLine, settings, satellites, sources, writer, newest, utc, now},
         std::move(merged));

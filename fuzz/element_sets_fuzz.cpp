@@ -7,7 +7,9 @@
 // without blanks at its ends, and an epoch no more than 30 days after the run; every dropped
 // set, note or stray line points into the answer; an answer is cut exactly when it ends
 // within a line; the element file written from the sets reads back as the same sets with
-// nothing dropped; the merge keeps each catalogue number once.
+// nothing dropped, and is told as the same sets without reading it; a file of the same sets
+// under other names (the answer's lines) told so gives the names the reader reads in it; the
+// merge keeps each catalogue number once.
 #include "fetch/element_file.h"
 #include "fetch/element_sets.h"
 #include "fetch/set_merge.h"
@@ -72,6 +74,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const zvu::fetch::ParsedSets reread = zvu::fetch::parseElementSets(file, kNow);
     ZVU_FUZZ_CHECK(reread.dropped.empty() && reread.notes.empty() && !reread.cut);
     ZVU_FUZZ_CHECK(sameSets(reread.sets, parsed.sets));
+
+    std::vector<std::string_view> names;
+    for (const ElementSet& set : parsed.sets)
+        names.push_back(set.name);
+    ZVU_FUZZ_CHECK(zvu::fetch::namesOfSameSets(file, parsed.sets) == names);
+
+    std::string renamed;
+    std::string_view lines = answer;
+    for (const ElementSet& set : parsed.sets) {
+        const std::size_t end = lines.find('\n');
+        renamed.append(lines.substr(0, end)).append("\r\n");
+        lines = end == std::string_view::npos ? std::string_view() : lines.substr(end + 1);
+        renamed.append(set.line1.view()).append("\r\n").append(set.line2.view()).append("\r\n");
+    }
+    if (const auto given = zvu::fetch::namesOfSameSets(renamed, parsed.sets)) {
+        const zvu::fetch::ParsedSets read = zvu::fetch::parseElementSets(renamed, kNow);
+        ZVU_FUZZ_CHECK(read.dropped.empty() && read.notes.empty());
+        ZVU_FUZZ_CHECK(read.sets.size() == parsed.sets.size() && given->size() == read.sets.size());
+        for (std::size_t i = 0; i < read.sets.size() && i < given->size(); ++i)
+            ZVU_FUZZ_CHECK(read.sets[i].name == (*given)[i] &&
+                           read.sets[i].line1 == parsed.sets[i].line1 &&
+                           read.sets[i].line2 == parsed.sets[i].line2);
+    }
 
     const std::vector<ElementSet> merged = zvu::fetch::mergeSets({parsed.sets, reread.sets});
     std::set<std::string> catalogues;

@@ -12,8 +12,11 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <sys/resource.h>
+#include <vector>
 
 namespace zvu::test {
 namespace {
@@ -65,6 +68,73 @@ TEST_F(ElementFile, TheTextIsToldByItsBytesOnly) {
         SCOPED_TRACE(other.size());
         EXPECT_FALSE(fetch::isElementFileText(other, sets));
     }
+}
+
+// A file of the same sets gives its names without being read set by set: exactly when the
+// reader would read it as those sets under those names, which the reader itself says here.
+TEST_F(ElementFile, AFileOfTheSameSetsGivesTheNamesReadingItWould) {
+    const auto sets =
+        parseAtFixtureTime(setText("OSCAR 7") + setText("UO-11", "14781") + setText("X", "43017"))
+            .sets;
+    const std::string l1 = line1() + "\r\n" + line2() + "\r\n";
+    const std::string l2 = line1("14781") + "\r\n" + line2("14781") + "\r\n";
+    const std::string l3 = line1("43017") + "\r\n" + line2("43017") + "\r\n";
+    using Names = std::vector<std::string_view>;
+    struct Case {
+        std::string file;
+        std::optional<Names> names;
+    };
+    const Case cases[] = {
+        {fetch::elementFileText(sets), Names{"OSCAR 7", "UO-11", "X"}},
+        {"AO-07\r\n" + l1 + "UO-11 (OSCAR 11)\r\n" + l2 + "0\r\n" + l3,
+         Names{"AO-07", "UO-11 (OSCAR 11)", "0"}},
+        {"A\r\n" + l1 + std::string(24, 'N') + "\r\n" + l2 + "X\r\n" + l3,
+         Names{"A", std::string_view("NNNNNNNNNNNNNNNNNNNNNNNN"), "X"}},
+        // A mark that reading keeps, as without it the name would read as an element line.
+        {"0 1 X\r\n" + l1 + "UO-11\r\n" + l2 + "X\r\n" + l3, Names{"0 1 X", "UO-11", "X"}},
+        // Read back, these names change (blanks, a cut, the three-line mark) or drop their set.
+        {"AO-07 \r\n" + l1 + "UO-11\r\n" + l2 + "X\r\n" + l3, std::nullopt},
+        {" AO-07\r\n" + l1 + "UO-11\r\n" + l2 + "X\r\n" + l3, std::nullopt},
+        {std::string(25, 'N') + "\r\n" + l1 + "UO-11\r\n" + l2 + "X\r\n" + l3, std::nullopt},
+        {"0 AO-07\r\n" + l1 + "UO-11\r\n" + l2 + "X\r\n" + l3, std::nullopt},
+        {"2 AO-07\r\n" + l1 + "UO-11\r\n" + l2 + "X\r\n" + l3, std::nullopt},
+        {"AO\x01\r\n" + l1 + "UO-11\r\n" + l2 + "X\r\n" + l3, std::nullopt},
+        {"\r\n" + l1 + "UO-11\r\n" + l2 + "X\r\n" + l3, std::nullopt},
+        // Not the same sets, or not in the same bytes.
+        {"AO-07\r\n" + l1 + "UO-11\r\n" + l2, std::nullopt},
+        {"AO-07\r\n" + l1 + "X\r\n" + l3 + "UO-11\r\n" + l2, std::nullopt},
+        {"AO-07\r\n" + l1 + "UO-11\r\n" + l2 + "X\r\n" + l3 + "\r\n", std::nullopt},
+        {"\xEF\xBB\xBF" + fetch::elementFileText(sets), std::nullopt},
+        {"AO-07\n" + line1() + "\n" + line2() + "\nUO-11\n" + line1("14781") + "\n" +
+             line2("14781") + "\nX\n" + line1("43017") + "\n" + line2("43017") + "\n",
+         std::nullopt},
+        {"AO-07\r\n" + line1("07530", "26352.50000000") + "\r\n" + line2() + "\r\nUO-11\r\n" + l2 +
+             "X\r\n" + l3,
+         std::nullopt},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.file.substr(0, test.file.find('\r')));
+        const std::optional<Names> names = fetch::namesOfSameSets(test.file, sets);
+        EXPECT_EQ(names, test.names);
+        if (!names)
+            continue;
+        const fetch::ParsedSets read = parseAtFixtureTime(test.file);
+        ASSERT_EQ(read.sets.size(), sets.size()) << "the reader reads every set";
+        EXPECT_TRUE(read.dropped.empty() && read.notes.empty());
+        for (std::size_t i = 0; i < sets.size(); ++i) {
+            EXPECT_EQ(read.sets[i].name, (*names)[i]);
+            EXPECT_EQ(read.sets[i].line1, sets[i].line1);
+            EXPECT_EQ(read.sets[i].line2, sets[i].line2);
+        }
+    }
+
+    // The chosen sets only, in their order.
+    const auto chosen = [](const fetch::ElementSet& set) { return set.catalogue != "14781"; };
+    EXPECT_EQ(fetch::namesOfSameSets("AO-07\r\n" + l1 + "X\r\n" + l3, sets, chosen),
+              (Names{"AO-07", "X"}));
+    EXPECT_EQ(fetch::namesOfSameSets(fetch::elementFileText(sets), sets, chosen), std::nullopt);
+    EXPECT_EQ(fetch::namesOfSameSets("", sets, [](const fetch::ElementSet&) { return false; }),
+              Names{});
 }
 
 TEST_F(ElementFile, WritesAndReplacesLeavingNoTemporaryFile) {

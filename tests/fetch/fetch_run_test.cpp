@@ -124,6 +124,70 @@ TEST(FetchRun, ACachedCopyWithoutASetIsNoCopy) {
     EXPECT_EQ(server.requests()[0].ifNoneMatch, std::nullopt);
 }
 
+// The usual run finds the newest file written from the very sets the sources give: its names
+// (a user's among them) are the box's names and it is up to date, with or without a choice of
+// satellites; a file of other sets is read set by set for them.
+TEST(FetchRun, TheNewestFileNamesTheSetsItHoldsWhetherOrNotTheyChanged) {
+    TempConfig config;
+    const fs::path keps = config.root() / "keps";
+    fs::create_directories(keps);
+    TestClock clock;
+    clock.utc = {2026, 12, 25, 10, 0, 0, 0};
+    const fetch::HttpGet source = [](const platform::HttpRequest& request) {
+        platform::HttpResponse response;
+        response.outcome = platform::HttpResponse::Outcome::Ok;
+        response.status = 200;
+        response.effectiveUrl = request.url;
+        response.body =
+            setText("OSCAR 7") + setText("UO-11 (OSCAR 11)", "14781") + setText("FOX-1B", "43017");
+        return response;
+    };
+    std::ostringstream out;
+    std::ostringstream err;
+    const fetch::FetchEnvironment environment{
+        clock, source, config.root() / "cache", "ZVU.INI", std::nullopt, out, err};
+    const std::string url = "http://127.0.0.1:9/sets.txt";
+    const auto run = [&](const std::string& more, bool dryRun = false) {
+        config.writeIni("[File]\r\nPathKepler=" + keps.string() + "/\r\n[Fetch]\r\nSource1=" + url +
+                        "\r\n" + more);
+        out.str("");
+        err.str("");
+        fetch::FetchCommandLine line;
+        line.dryRun = dryRun;
+        EXPECT_EQ(fetch::runFetch(line, environment), 0) << err.str();
+        EXPECT_EQ(err.str(), "");
+        return out.str().substr(out.str().find('\n') + 1);
+    };
+    const fs::path file = keps / "orbs359n.ele";
+    const auto set = [](const std::string& name, const std::string& catalogue) {
+        return name + "\r\n" + line1(catalogue) + "\r\n" + line2(catalogue) + "\r\n";
+    };
+
+    EXPECT_EQ(run(""), "wrote orbs359n.ele: 3 sets, 25 s to upload\n");
+    // The user gives the box names of their own in the file itself.
+    config.writeFile("keps/orbs359n.ele",
+                     set("AO-07", "07530") + set("UO-11", "14781") + set("FOX-1B", "43017"));
+    EXPECT_EQ(run(""), "up to date: orbs359n.ele holds these 3 sets\n");
+    EXPECT_EQ(run("", true), "  number  name written              name from\n"
+                             "    7530  AO-07                     orbs359n.ele\n"
+                             "   14781  UO-11                     orbs359n.ele\n"
+                             "   43017  FOX-1B                    orbs359n.ele\n"
+                             "up to date: orbs359n.ele holds these 3 sets\n");
+    EXPECT_EQ(run("[Names]\r\n14781=UO-11 NEW\r\n"),
+              "wrote orbs359n.ele: 3 sets, 25 s to upload\n");
+    EXPECT_EQ(readFile(file),
+              set("AO-07", "07530") + set("UO-11 NEW", "14781") + set("FOX-1B", "43017"));
+
+    // Two of the three chosen: the file of three is read for its names, the file of two is
+    // the same sets.
+    const std::string two = "Satellites=43017,7530\r\n[Names]\r\n14781=UO-11 NEW\r\n";
+    EXPECT_EQ(run(two), "wrote orbs359n.ele: 2 sets, 24 s to upload\n");
+    EXPECT_EQ(readFile(file), set("AO-07", "07530") + set("FOX-1B", "43017"));
+    EXPECT_EQ(run(two), "up to date: orbs359n.ele holds these 2 sets\n");
+    config.writeFile("keps/orbs359n.ele", set("AO-07 (OSCAR 7)", "07530") + set("FOX", "43017"));
+    EXPECT_EQ(run(two), "up to date: orbs359n.ele holds these 2 sets\n");
+}
+
 // The public source cannot be reached from here: its answers are given in place of the network.
 TEST(FetchRun, AskingThePublicSourceForTheTwoLineFormIsToldOnceARun) {
     TempConfig config;
