@@ -127,11 +127,13 @@ std::optional<std::string> ElementFileWriter::newestFile() const {
     return platform::newestMatching(m_prefix, kElementPattern);
 }
 
-std::optional<ElementFileWriter::Contents> ElementFileWriter::readNewest() const {
+std::optional<ElementFileWriter::Contents>
+ElementFileWriter::readNewest(std::string storage) const {
     const std::optional<std::string> newest = newestFile();
     if (!newest)
         return std::nullopt;
-    std::optional<std::string> bytes = readFileBytes(platform::nativePath(m_prefix + *newest));
+    std::optional<std::string> bytes = readFileBytes(platform::nativePath(m_prefix + *newest),
+                                                     kFileBytesLimit, std::move(storage));
     if (!bytes)
         return std::nullopt;
     return Contents{*newest, std::move(*bytes)};

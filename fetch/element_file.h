@@ -53,7 +53,8 @@ public:
         std::string name;
         std::string bytes;
     };
-    std::optional<Contents> readNewest() const;
+    // storage: see readFileBytes.
+    std::optional<Contents> readNewest(std::string storage = {}) const;
     // True when the newest element file holds exactly text.
     bool upToDate(const std::string& text) const;
 

@@ -356,10 +356,13 @@ int runFetch(const FetchCommandLine& commandLine, const FetchEnvironment& env) {
     // Stored once the run has judged the answers: a list that shrank too far is not kept.
     std::vector<std::pair<std::string, SourceResult>> toStore;
     bool anyAnswered = false;
+    // A copy's bytes once read into sets: the newest element file, about as large when it
+    // was written from them, is read into the same pages.
+    std::string storage;
     for (const std::string& url : sources) {
         const SourceRequest request{url, "zvufetch/" ZVU_VERSION, env.extraCaFile, now,
                                     commandLine.force};
-        SourceResult result = fetchSource(request, cache, env.http);
+        SourceResult result = fetchSource(request, cache, env.http, storage);
         if (result.cacheDamage) {
             report.problem(url + ": the cached copy is not used: " + *result.cacheDamage);
             if (!commandLine.dryRun)
@@ -382,7 +385,7 @@ int runFetch(const FetchCommandLine& commandLine, const FetchEnvironment& env) {
 
     std::vector<ElementSet> merged = mergeSets(std::move(delivered));
     std::optional<NewestFile> newest;
-    if (std::optional<ElementFileWriter::Contents> contents = writer.readNewest())
+    if (std::optional<ElementFileWriter::Contents> contents = writer.readNewest(std::move(storage)))
         newest = NewestFile{std::move(contents->name), std::move(contents->bytes), 0};
     giveKnownNames(merged, settings.names,
                    newest ? readNewestNames(*newest, merged, satellites, now)

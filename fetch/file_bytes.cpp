@@ -5,13 +5,15 @@
 
 namespace zvu::fetch {
 
-std::optional<std::string> readFileBytes(const std::filesystem::path& path, std::uintmax_t limit) {
+std::optional<std::string> readFileBytes(const std::filesystem::path& path, std::uintmax_t limit,
+                                         std::string storage) {
     std::ifstream in(path, std::ios::binary);
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (!in || error || size > limit)
         return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::string bytes = std::move(storage);
+    bytes.assign(static_cast<std::size_t>(size), '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(size));
     // A file that changed size meanwhile reads short or long: neither is the file.
     if (static_cast<std::uintmax_t>(in.gcount()) != size ||

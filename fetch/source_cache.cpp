@@ -114,7 +114,7 @@ std::filesystem::path SourceCache::metaFileFor(const std::string& url) const {
     return path;
 }
 
-CacheLoad SourceCache::load(const std::string& url) const {
+CacheLoad SourceCache::load(const std::string& url, std::string storage) const {
     CacheLoad result;
     std::error_code error;
     if (!std::filesystem::exists(metaFileFor(url), error))
@@ -127,7 +127,8 @@ CacheLoad SourceCache::load(const std::string& url) const {
     }
     if (meta->answer.url != url)
         return result;
-    std::optional<std::string> body = readFileBytes(bodyFileFor(url));
+    std::optional<std::string> body =
+        readFileBytes(bodyFileFor(url), kFileBytesLimit, std::move(storage));
     if (!body) {
         result.damage = "its body cannot be read";
         return result;

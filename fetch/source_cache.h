@@ -42,7 +42,7 @@ public:
     std::filesystem::path bodyFileFor(const std::string& url) const;
     std::filesystem::path metaFileFor(const std::string& url) const;
 
-    CacheLoad load(const std::string& url) const;
+    CacheLoad load(const std::string& url, std::string storage = {}) const;
     // Replaces the copy (the body first, then its record, each atomically), creating the
     // directory as needed; the digest is computed here, answer.digest is not used.
     bool store(const CachedAnswer& answer, std::string& error) const;

@@ -39,6 +39,7 @@ struct CheckedCopy {
     std::optional<CachedAnswer> answer;
     std::vector<ElementSet> sets;
     std::optional<std::string> damage;
+    std::string spent; // the copy's bytes once read into sets
 };
 
 CheckedCopy checkedCopy(CacheLoad load, std::int64_t now) {
@@ -55,8 +56,8 @@ CheckedCopy checkedCopy(CacheLoad load, std::int64_t now) {
         copy.answer = std::move(load.answer);
         copy.sets = std::move(parsed.sets);
         // Read into sets, the bytes are not needed again: a renewal records only their length
-        // and digest, and they must not be held beside a new answer.
-        std::string().swap(copy.answer->body);
+        // and digest.
+        copy.spent.swap(copy.answer->body);
     }
     return copy;
 }
@@ -64,8 +65,9 @@ CheckedCopy checkedCopy(CacheLoad load, std::int64_t now) {
 } // namespace
 
 SourceResult fetchSource(const SourceRequest& request, const SourceCache& cache,
-                         const HttpGet& http) {
-    CheckedCopy copy = checkedCopy(cache.load(request.url), request.now);
+                         const HttpGet& http, std::string& storage) {
+    CheckedCopy copy = checkedCopy(cache.load(request.url, std::move(storage)), request.now);
+    storage = std::string();
     if (copy.answer && !request.force) {
         // A clock set back gives a negative age: the copy's time cannot be trusted then.
         const std::int64_t age = request.now - copy.answer->answeredAt;
@@ -74,10 +76,13 @@ SourceResult fetchSource(const SourceRequest& request, const SourceCache& cache,
             result.kind = SourceResult::Kind::Cached;
             result.sets = std::move(copy.sets);
             result.cachedAge = age;
+            storage = std::move(copy.spent);
             return result;
         }
     }
 
+    // Nothing read and done with is held beside a new answer.
+    std::string().swap(copy.spent);
     platform::HttpRequest get;
     get.url = request.url;
     get.userAgent = request.userAgent;

@@ -62,7 +62,12 @@ struct SourceResult {
 // the sets in it); one that fails counts as none. Only a whole answer with at least one
 // valid set is offered to the cache: never a refusal, an error, a page or a cut answer; it
 // is kept as its checked sets in the two-line form (elementFileText), whatever its form.
+//
+// storage is the buffer of a large read done with: the copy is read into it, and a run
+// that takes the copy without asking gets the copy's buffer back in it, once read into sets,
+// for its next large read. It is empty on return otherwise: nothing is held beside a new
+// answer.
 SourceResult fetchSource(const SourceRequest& request, const SourceCache& cache,
-                         const HttpGet& http);
+                         const HttpGet& http, std::string& storage);
 
 } // namespace zvu::fetch
