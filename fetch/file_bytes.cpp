@@ -12,8 +12,10 @@ std::optional<std::string> readFileBytes(const std::filesystem::path& path, std:
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (!in || error || size > limit)
         return std::nullopt;
+    // Resized, not cleared: what storage held is read over, and only a longer file's extra
+    // bytes are filled first.
     std::string bytes = std::move(storage);
-    bytes.assign(static_cast<std::size_t>(size), '\0');
+    bytes.resize(static_cast<std::size_t>(size));
     in.read(bytes.data(), static_cast<std::streamsize>(size));
     // A file that changed size meanwhile reads short or long: neither is the file.
     if (static_cast<std::uintmax_t>(in.gcount()) != size ||
