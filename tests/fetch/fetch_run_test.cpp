@@ -19,6 +19,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A source's 200 answer with body, in place of the network.
+platform::HttpResponse answered(const platform::HttpRequest& request, std::string body) {
+    platform::HttpResponse response;
+    response.outcome = platform::HttpResponse::Outcome::Ok;
+    response.status = 200;
+    response.effectiveUrl = request.url;
+    response.body = std::move(body);
+    return response;
+}
+
 TEST(Calendar, DayOfYearAndSecondsSinceEpoch) {
     struct Case {
         platform::DateTime date;
@@ -134,13 +144,8 @@ TEST(FetchRun, TheNewestFileNamesTheSetsItHoldsWhetherOrNotTheyChanged) {
     TestClock clock;
     clock.utc = {2026, 12, 25, 10, 0, 0, 0};
     const fetch::HttpGet source = [](const platform::HttpRequest& request) {
-        platform::HttpResponse response;
-        response.outcome = platform::HttpResponse::Outcome::Ok;
-        response.status = 200;
-        response.effectiveUrl = request.url;
-        response.body =
-            setText("OSCAR 7") + setText("UO-11 (OSCAR 11)", "14781") + setText("FOX-1B", "43017");
-        return response;
+        return answered(request, setText("OSCAR 7") + setText("UO-11 (OSCAR 11)", "14781") +
+                                     setText("FOX-1B", "43017"));
     };
     std::ostringstream out;
     std::ostringstream err;
@@ -198,12 +203,7 @@ TEST(FetchRun, AskingThePublicSourceForTheTwoLineFormIsToldOnceARun) {
     std::vector<std::string> asked;
     const fetch::HttpGet publicSource = [&](const platform::HttpRequest& request) {
         asked.push_back(request.url);
-        platform::HttpResponse response;
-        response.outcome = platform::HttpResponse::Outcome::Ok;
-        response.status = 200;
-        response.effectiveUrl = request.url;
-        response.body = setText("AO-07");
-        return response;
+        return answered(request, setText("AO-07"));
     };
     std::ostringstream out;
     std::ostringstream err;
