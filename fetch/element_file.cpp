@@ -28,14 +28,32 @@ bool isRegularFile(const fs::path& path) {
 
 namespace {
 
-// The file's layout, piece by piece, for writing it and for comparing a file with it.
-template <typename Take> bool forEachPiece(const std::vector<ElementSet>& sets, Take take) {
-    constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kLineEnd = "\r\n";
+
+enum class Piece { Name, Line, LineEnd };
+
+// The file's layout, piece by piece, for writing it and for comparing a file with it: each
+// set (of those included takes, all when it is empty) as its name, line 1 and line 2, each
+// followed by CR LF.
+template <typename Take>
+bool forEachPiece(const std::vector<ElementSet>& sets, Take take,
+                  const std::function<bool(const ElementSet&)>& included = {}) {
     for (const ElementSet& set : sets) {
-        if (!take(set.name) || !take(kLineEnd) || !take(set.line1) || !take(kLineEnd) ||
-            !take(set.line2) || !take(kLineEnd))
+        if (included && !included(set))
+            continue;
+        if (!take(Piece::Name, set.name) || !take(Piece::LineEnd, kLineEnd) ||
+            !take(Piece::Line, set.line1) || !take(Piece::LineEnd, kLineEnd) ||
+            !take(Piece::Line, set.line2) || !take(Piece::LineEnd, kLineEnd))
             return false;
     }
+    return true;
+}
+
+// Takes piece off the front of bytes when bytes start with it.
+bool takeFront(std::string_view& bytes, std::string_view piece) {
+    if (!bytes.starts_with(piece))
+        return false;
+    bytes.remove_prefix(piece.size());
     return true;
 }
 
@@ -43,13 +61,13 @@ template <typename Take> bool forEachPiece(const std::vector<ElementSet>& sets, 
 
 std::string elementFileText(const std::vector<ElementSet>& sets) {
     std::size_t size = 0;
-    forEachPiece(sets, [&size](std::string_view piece) {
+    forEachPiece(sets, [&size](Piece, std::string_view piece) {
         size += piece.size();
         return true;
     });
     std::string text;
     text.reserve(size);
-    forEachPiece(sets, [&text](std::string_view piece) {
+    forEachPiece(sets, [&text](Piece, std::string_view piece) {
         text.append(piece);
         return true;
     });
@@ -57,42 +75,28 @@ std::string elementFileText(const std::vector<ElementSet>& sets) {
 }
 
 bool isElementFileText(std::string_view bytes, const std::vector<ElementSet>& sets) {
-    const bool same = forEachPiece(sets, [&bytes](std::string_view piece) {
-        if (!bytes.starts_with(piece))
-            return false;
-        bytes.remove_prefix(piece.size());
-        return true;
-    });
+    const bool same = forEachPiece(
+        sets, [&bytes](Piece, std::string_view piece) { return takeFront(bytes, piece); });
     return same && bytes.empty();
 }
 
 std::optional<std::vector<std::string_view>>
 namesOfSameSets(std::string_view bytes, const std::vector<ElementSet>& sets,
                 const std::function<bool(const ElementSet&)>& included) {
-    constexpr std::string_view kLineEnd = "\r\n";
-    const auto takeLine = [&bytes, kLineEnd](std::string_view line) {
-        if (!bytes.starts_with(line) || bytes.substr(line.size(), 2) != kLineEnd)
-            return false;
-        bytes.remove_prefix(line.size() + 2);
-        return true;
-    };
     std::vector<std::string_view> names;
     names.reserve(sets.size());
-    for (const ElementSet& set : sets) {
-        if (included && !included(set))
-            continue;
+    const auto take = [&bytes, &names](Piece kind, std::string_view piece) {
+        if (kind != Piece::Name)
+            return takeFront(bytes, piece);
+        // The file's own name, up to its line end, stands where the set's would.
         const std::size_t end = bytes.find(kLineEnd);
-        if (end == std::string_view::npos)
-            return std::nullopt;
-        const std::string_view name = bytes.substr(0, end);
-        if (!readsBackAsItself(name))
-            return std::nullopt;
-        bytes.remove_prefix(end + 2);
-        if (!takeLine(set.line1) || !takeLine(set.line2))
-            return std::nullopt;
-        names.push_back(name);
-    }
-    if (!bytes.empty())
+        if (end == std::string_view::npos || !readsBackAsItself(bytes.substr(0, end)))
+            return false;
+        names.push_back(bytes.substr(0, end));
+        bytes.remove_prefix(end);
+        return true;
+    };
+    if (!forEachPiece(sets, take, included) || !bytes.empty())
         return std::nullopt;
     return names;
 }
