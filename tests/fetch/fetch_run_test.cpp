@@ -49,22 +49,34 @@ TEST(Calendar, DayOfYearAndSecondsSinceEpoch) {
     }
 }
 
-TEST(FetchRun, RestsTwoHoursByTheClockThenAsksWithValidators) {
+// A run's surroundings: a config directory with an element directory, a clock at 10:00 UTC on
+// 2026-12-25 and the run's two streams.
+class FetchRun : public ::testing::Test {
+protected:
+    FetchRun() {
+        fs::create_directories(keps);
+        clock.utc = {2026, 12, 25, 10, 0, 0, 0};
+    }
+
+    fetch::FetchEnvironment environmentWith(fetch::HttpGet http) {
+        return {clock, std::move(http), config.root() / "cache", "ZVU.INI", std::nullopt, out, err};
+    }
+
     TempConfig config;
     const fs::path keps = config.root() / "keps";
-    fs::create_directories(keps);
+    TestClock clock;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(FetchRun, RestsTwoHoursByTheClockThenAsksWithValidators) {
     config.writeFile("served/good.txt", setText("AO-07"));
     ElementServer server({config.root() / "served", {}, {}, {}});
     const std::string url = server.url("/good.txt");
     config.writeIni("[File]\r\nPathKepler=" + keps.string() + "/\r\n[Fetch]\r\nSource1=" + url +
                     "\r\n");
 
-    TestClock clock;
-    clock.utc = {2026, 12, 25, 10, 0, 0, 0};
-    std::ostringstream out;
-    std::ostringstream err;
-    const fetch::FetchEnvironment environment{
-        clock, platform::httpGet, config.root() / "cache", "ZVU.INI", std::nullopt, out, err};
+    const fetch::FetchEnvironment environment = environmentWith(platform::httpGet);
     const auto runAt = [&](int hour, int minute) {
         clock.utc.hour = hour;
         clock.utc.minute = minute;
@@ -100,17 +112,12 @@ TEST(FetchRun, RestsTwoHoursByTheClockThenAsksWithValidators) {
 
 // A copy that passes its digest but holds no set (written so by an older run, say) is no
 // copy: the box must never get an empty list from the cache.
-TEST(FetchRun, ACachedCopyWithoutASetIsNoCopy) {
-    TempConfig config;
-    const fs::path keps = config.root() / "keps";
-    fs::create_directories(keps);
+TEST_F(FetchRun, ACachedCopyWithoutASetIsNoCopy) {
     config.writeFile("served/good.txt", setText("AO-07"));
     ElementServer server({config.root() / "served", {}, {}, {}});
     const std::string url = server.url("/good.txt");
     config.writeIni("[File]\r\nPathKepler=" + keps.string() + "/\r\n[Fetch]\r\nSource1=" + url +
                     "\r\n");
-    TestClock clock;
-    clock.utc = {2026, 12, 25, 10, 0, 0, 0};
     std::string error;
     ASSERT_TRUE(fetch::SourceCache(config.root() / "cache")
                     .store({url,
@@ -122,10 +129,7 @@ TEST(FetchRun, ACachedCopyWithoutASetIsNoCopy) {
                            error))
         << error;
 
-    std::ostringstream out;
-    std::ostringstream err;
-    const fetch::FetchEnvironment environment{
-        clock, platform::httpGet, config.root() / "cache", "ZVU.INI", std::nullopt, out, err};
+    const fetch::FetchEnvironment environment = environmentWith(platform::httpGet);
     EXPECT_EQ(fetch::runFetch({}, environment), 0) << err.str();
     EXPECT_EQ(err.str(), "zvufetch: " + url +
                              ": the cached copy is not used: it holds no valid element set\n");
@@ -137,20 +141,12 @@ TEST(FetchRun, ACachedCopyWithoutASetIsNoCopy) {
 // The usual run finds the newest file written from the very sets the sources give: its names
 // (a user's among them) are the box's names and it is up to date, with or without a choice of
 // satellites; a file of other sets is read set by set for them.
-TEST(FetchRun, TheNewestFileNamesTheSetsItHoldsWhetherOrNotTheyChanged) {
-    TempConfig config;
-    const fs::path keps = config.root() / "keps";
-    fs::create_directories(keps);
-    TestClock clock;
-    clock.utc = {2026, 12, 25, 10, 0, 0, 0};
+TEST_F(FetchRun, TheNewestFileNamesTheSetsItHoldsWhetherOrNotTheyChanged) {
     const fetch::HttpGet source = [](const platform::HttpRequest& request) {
         return answered(request, setText("OSCAR 7") + setText("UO-11 (OSCAR 11)", "14781") +
                                      setText("FOX-1B", "43017"));
     };
-    std::ostringstream out;
-    std::ostringstream err;
-    const fetch::FetchEnvironment environment{
-        clock, source, config.root() / "cache", "ZVU.INI", std::nullopt, out, err};
+    const fetch::FetchEnvironment environment = environmentWith(source);
     const std::string url = "http://127.0.0.1:9/sets.txt";
     const auto run = [&](const std::string& more, bool dryRun = false) {
         config.writeIni("[File]\r\nPathKepler=" + keps.string() + "/\r\n[Fetch]\r\nSource1=" + url +
@@ -194,21 +190,13 @@ TEST(FetchRun, TheNewestFileNamesTheSetsItHoldsWhetherOrNotTheyChanged) {
 }
 
 // The public source cannot be reached from here: its answers are given in place of the network.
-TEST(FetchRun, AskingThePublicSourceForTheTwoLineFormIsToldOnceARun) {
-    TempConfig config;
-    const fs::path keps = config.root() / "keps";
-    fs::create_directories(keps);
-    TestClock clock;
-    clock.utc = {2026, 12, 25, 10, 0, 0, 0};
+TEST_F(FetchRun, AskingThePublicSourceForTheTwoLineFormIsToldOnceARun) {
     std::vector<std::string> asked;
     const fetch::HttpGet publicSource = [&](const platform::HttpRequest& request) {
         asked.push_back(request.url);
         return answered(request, setText("AO-07"));
     };
-    std::ostringstream out;
-    std::ostringstream err;
-    const fetch::FetchEnvironment environment{
-        clock, publicSource, config.root() / "cache", "ZVU.INI", std::nullopt, out, err};
+    const fetch::FetchEnvironment environment = environmentWith(publicSource);
     const std::string tle = "https://celestrak.org/NORAD/elements/gp.php?GROUP=amateur&FORMAT=tle";
     const std::string threeLine =
         "https://CELESTRAK.COM/NORAD/elements/gp.php?GROUP=cubesat&FORMAT=3le";
